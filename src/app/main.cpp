@@ -1,4 +1,4 @@
-#include "store/CompanionStore.h"
+#include "OrvaneCompanionApp.h"
 
 #include <QApplication>
 
@@ -8,8 +8,9 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
     QApplication::setApplicationName(QStringLiteral("Orvane Companion"));
 
-    // Constructing the store runs the start-up: load the library, watch it, rebuild the installed Dock
-    // apps, check for updates. There is no window yet, so the program keeps running until it is stopped.
-    CompanionStore store;
+    // Constructing the application builds the store, which runs the start-up: load the library, watch it,
+    // rebuild the installed Dock apps, check for updates.
+    OrvaneCompanionApp companion;
+    companion.show();
     return QApplication::exec();
 }

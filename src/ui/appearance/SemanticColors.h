@@ -20,6 +20,9 @@ QColor green(ColorScheme scheme);
 QColor orange(ColorScheme scheme);
 QColor gray(ColorScheme scheme);
 
+// The hairline between a bar and the content under it.
+QColor separator(ColorScheme scheme);
+
 // The user's accent colour: the palette's highlight.
 QColor accent(const QWidget* widget);
 
@@ -29,6 +32,9 @@ QColor grey(double level);
 // The colour with its alpha multiplied by the given opacity.
 QColor withOpacity(QColor color, double opacity);
 
+// Sets the colour a label's text is drawn in.
+void setTextColor(QWidget* label, const QColor& color);
+
 } // namespace SemanticColors
 
 // Text styles relative to the application font, which stands for the system's body text.
@@ -37,6 +43,7 @@ namespace TextStyles {
 QFont body();
 QFont headline();
 QFont callout();
+QFont subheadline();
 QFont caption();
 
 } // namespace TextStyles

@@ -1,0 +1,222 @@
+#include "ui/window/FolderSidebar.h"
+
+#include "ui/appearance/Animation.h"
+#include "ui/appearance/SemanticColors.h"
+#include "ui/window/CompanionFolderRow.h"
+#include "ui/window/FolderListModel.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qreal indicatorWidth = 2;
+
+} // namespace
+
+FolderSidebar::FolderSidebar(FolderListModel* model, QWidget* parent)
+    : QListView(parent)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("folderList"));
+    setModel(model);
+    setItemDelegate(new CompanionFolderRow(
+        [this](const QUuid& id, bool isDropTargeted) { return highlightProgress(id, isDropTargeted); }, this));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    setDropIndicatorShown(false);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    setMouseTracking(true);
+}
+
+void FolderSidebar::setDropTargetedFolderID(const std::optional<QUuid>& folderID)
+{
+    const std::optional<QUuid> previous = m_model->dropTargetedFolderID();
+    if (previous == folderID)
+        return;
+    m_model->setDropTargetedFolderID(folderID);
+    if (previous)
+        animateHighlight(*previous, false);
+    if (folderID)
+        animateHighlight(*folderID, true);
+}
+
+qreal FolderSidebar::highlightProgress(const QUuid& folderID, bool isDropTargeted) const
+{
+    const auto found = m_highlight.constFind(folderID);
+    if (found != m_highlight.cend())
+        return *found;
+    return isDropTargeted ? 1 : 0;
+}
+
+qsizetype FolderSidebar::moveDestination(const QPoint& position) const
+{
+    const int offset = m_model->folderOffset();
+    const int folderCount = m_model->rowCount() - offset;
+    const QModelIndex under = indexAt(position);
+    int row = m_model->rowCount();
+    if (under.isValid()) {
+        const QRect rect = visualRect(under);
+        row = position.y() < rect.center().y() ? under.row() : under.row() + 1;
+    }
+    return std::clamp(row - offset, 0, folderCount);
+}
+
+void FolderSidebar::startDrag(Qt::DropActions)
+{
+    const QModelIndexList indexes = selectedIndexes();
+    QMimeData* data = m_model->mimeData(indexes);
+    if (!data)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    if (!indexes.isEmpty()) {
+        const QRect rect = visualRect(indexes.first());
+        QPixmap picture(rect.size() * devicePixelRatioF());
+        picture.setDevicePixelRatio(devicePixelRatioF());
+        picture.fill(Qt::transparent);
+        viewport()->render(&picture, QPoint(), QRegion(rect));
+        drag->setPixmap(picture);
+        drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - rect.topLeft());
+    }
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
+    setMoveIndicator(std::nullopt);
+}
+
+void FolderSidebar::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (isFolderMove(event->mimeData())) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        setMoveIndicator(moveDestination(event->position().toPoint()));
+        return;
+    }
+    event->ignore();
+}
+
+void FolderSidebar::dragMoveEvent(QDragMoveEvent* event)
+{
+    // The base class scrolls the list while the drag is near its edges.
+    QListView::dragMoveEvent(event);
+    if (isFolderMove(event->mimeData())) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        setMoveIndicator(moveDestination(event->position().toPoint()));
+        return;
+    }
+    event->ignore();
+}
+
+void FolderSidebar::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    QListView::dragLeaveEvent(event);
+    setMoveIndicator(std::nullopt);
+}
+
+void FolderSidebar::dropEvent(QDropEvent* event)
+{
+    if (isFolderMove(event->mimeData())) {
+        const qsizetype destination = moveDestination(event->position().toPoint());
+        QList<qsizetype> sources;
+        for (const QUuid& id : FolderListModel::folderIDs(event->mimeData())) {
+            const int row = m_model->rowOf(id);
+            if (row >= m_model->folderOffset())
+                sources.append(row - m_model->folderOffset());
+        }
+        setMoveIndicator(std::nullopt);
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        if (!sources.isEmpty())
+            Q_EMIT moveRequested(sources, destination);
+        return;
+    }
+    event->ignore();
+}
+
+void FolderSidebar::paintEvent(QPaintEvent* event)
+{
+    QListView::paintEvent(event);
+    if (!m_moveIndicator)
+        return;
+    const int row = int(*m_moveIndicator) + m_model->folderOffset();
+    int y = 0;
+    if (row < m_model->rowCount())
+        y = visualRect(m_model->index(row)).top();
+    else if (m_model->rowCount() > 0)
+        y = visualRect(m_model->index(m_model->rowCount() - 1)).bottom() + 1;
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor accent = SemanticColors::accent(this);
+    const qreal left = CompanionFolderRow::rowInset;
+    const qreal right = viewport()->width() - CompanionFolderRow::rowInset;
+    painter.setPen(QPen(accent, indicatorWidth, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(left + 4, y), QPointF(right, y));
+    painter.setBrush(accent);
+    painter.drawEllipse(QPointF(left + 2, y), 3, 3);
+}
+
+bool FolderSidebar::isFolderMove(const QMimeData* data) const
+{
+    return data && data->hasFormat(FolderListModel::folderIDsMimeType());
+}
+
+void FolderSidebar::setMoveIndicator(std::optional<qsizetype> destination)
+{
+    if (m_moveIndicator == destination)
+        return;
+    m_moveIndicator = destination;
+    viewport()->update();
+}
+
+void FolderSidebar::animateHighlight(const QUuid& folderID, bool isTargeted)
+{
+    if (QPointer<QVariantAnimation> running = m_highlightAnimations.take(folderID))
+        running->stop();
+    const qreal from = m_highlight.value(folderID, isTargeted ? 0 : 1);
+    const qreal to = isTargeted ? 1 : 0;
+    if (!Animation::isEnabled(this)) {
+        m_highlight.remove(folderID);
+        repaintRow(folderID);
+        return;
+    }
+    auto* animation = new QVariantAnimation(this);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->setDuration(CompanionFolderRow::highlightDurationMs);
+    animation->setEasingCurve(Animation::easeOut());
+    m_highlight.insert(folderID, from);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this, folderID](const QVariant& value) {
+        m_highlight.insert(folderID, value.toReal());
+        repaintRow(folderID);
+    });
+    connect(animation, &QVariantAnimation::finished, this, [this, folderID] {
+        m_highlight.remove(folderID);
+        m_highlightAnimations.remove(folderID);
+        repaintRow(folderID);
+    });
+    m_highlightAnimations.insert(folderID, animation);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void FolderSidebar::repaintRow(const QUuid& folderID)
+{
+    const int row = m_model->rowOf(folderID);
+    if (row < 0)
+        return;
+    // The row grows beyond its own rectangle while highlighted.
+    viewport()->update(visualRect(m_model->index(row)).adjusted(-4, -4, 4, 4));
+}

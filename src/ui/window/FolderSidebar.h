@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QListView>
+#include <QPointer>
+#include <QUrl>
+#include <QUuid>
+#include <QVariantAnimation>
+
+#include <optional>
+
+class FolderListModel;
+
+// The sidebar's list of folder rows. Folder rows (not the App Store folder's) can be dragged to a new
+// place; files dragged over a folder row highlight that row and are added to its folder when dropped.
+class FolderSidebar : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit FolderSidebar(FolderListModel* model, QWidget* parent = nullptr);
+
+    FolderListModel* folderModel() const { return m_model; }
+
+    // Shows the drop highlight on the folder's row (and on no other), animated.
+    void setDropTargetedFolderID(const std::optional<QUuid>& folderID);
+    // The highlight a row is drawn with right now, from 0 to 1.
+    qreal highlightProgress(const QUuid& folderID, bool isDropTargeted) const;
+
+    // Where a moving row would land for a drag at this viewport position: the offset into the store's
+    // folders before which the moved folders go (the number of folders appends them).
+    qsizetype moveDestination(const QPoint& position) const;
+
+Q_SIGNALS:
+    // The store's folders at these offsets are to move before the folder at the destination offset.
+    void moveRequested(const QList<qsizetype>& sourceOffsets, qsizetype destination);
+    // A file drag started or stopped hovering over a folder's row.
+    void dropTargetRequested(const QUuid& folderID, bool isTargeted);
+    // Files were dropped on a folder's row.
+    void filesDropped(const QList<QUrl>& urls, const QUuid& folderID);
+
+protected:
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool isFolderMove(const QMimeData* data) const;
+    void setMoveIndicator(std::optional<qsizetype> destination);
+    void animateHighlight(const QUuid& folderID, bool isTargeted);
+    void repaintRow(const QUuid& folderID);
+
+    FolderListModel* m_model = nullptr;
+    std::optional<qsizetype> m_moveIndicator;
+    QHash<QUuid, qreal> m_highlight;
+    QHash<QUuid, QPointer<QVariantAnimation>> m_highlightAnimations;
+};
