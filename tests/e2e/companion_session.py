@@ -374,5 +374,17 @@ class CompanionSession:
         subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
         subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True)
 
+    def key_in_focus(self, *keys):
+        """Keys for whatever has the keyboard now (an open menu, say)."""
+        subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True)
+
+    def click(self, accessible):
+        """Clicks the middle of the accessible with the pointer, as a user does."""
+        extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if extents.width <= 0 or extents.height <= 0:
+            raise AssertionError(f"{accessible.name!r} has no area to click")
+        x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
+
     def type_text(self, text):
         subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)

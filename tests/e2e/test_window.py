@@ -42,14 +42,10 @@ class WindowTest(unittest.TestCase):
                 prepare(session)
         session = CompanionSession(extra_environment=environment, prepare=setup)
         self.addCleanup(session.close)
-        self.addCleanup(lambda: self._print_log_on_failure(session))
+        # CTest shows a test's output only when it fails.
+        self.addCleanup(lambda: print("program output:\n" + session.program_log()[-4000:]))
         session.main_window()
         return session
-
-    def _print_log_on_failure(self, session):
-        outcome = getattr(self, "_outcome", None)
-        if outcome is not None and not outcome.success:
-            print("program output:\n" + session.program_log())
 
     def row(self, session, name):
         return session.wait_for(companion_session.pyatspi.ROLE_LIST_ITEM, name)
@@ -88,6 +84,9 @@ class WindowTest(unittest.TestCase):
     def test_rename_and_show_in_dock_start_one_dock_app_under_the_new_name(self):
         session = self.open(library=library_json("Before"))
         session.select_row(self.row(session, "Before"))
+        session.press(self.button(session, "Show in Dock"))
+        wait_until(lambda: len(session.dock_app_processes("Before")) == 1, what="the Dock app under the old name")
+
         field = wait_until(lambda: self.name_field(session, "Before"), what="the editor's name field")
         field.queryComponent().grabFocus()
         wait_until(lambda: field.getState().contains(companion_session.pyatspi.STATE_FOCUSED),
@@ -95,15 +94,15 @@ class WindowTest(unittest.TestCase):
         session.key("ctrl+a")
         session.type_text("After Rename")
         wait_until(lambda: session.text_of(field) == "After Rename", what="the typed name")
-        session.press(self.button(session, "Show in Dock"))
+        session.press(self.button(session, "Update Dock"))
 
-        wait_until(lambda: len(session.dock_app_processes("After Rename")) == 1,
-                   what="one Dock app process under the new name")
+        wait_until(lambda: len(session.dock_app_processes("After Rename")) == 1 and
+                   not session.dock_app_processes("Before"),
+                   what="one Dock app process, under the new name only")
         self.assertEqual(session.folder_names_in_library(), ["After Rename"])
-        self.assertEqual(session.dock_app_processes("Before"), [])
-        self.assertFalse(os.path.exists(os.path.join(session.dock_app_directory, "Before.app")))
-        # The editor offers an update once the Dock app stands.
-        self.button(session, "Update Dock")
+        wait_until(lambda: not os.path.exists(os.path.join(session.dock_app_directory, "Before.app")),
+                   what="the old Dock app to be removed")
+        self.row(session, "After Rename")
         self.assertEqual(len(session.dock_app_processes("After Rename")), 1)
 
     def name_field(self, session, text):
@@ -119,7 +118,7 @@ class WindowTest(unittest.TestCase):
             session.wait_for(None, banner_text)
             self.assertGreaterEqual(feed.request_count(), 1)
             self.button(session, "Download")
-            session.press(self.button(session, "Dismiss Update"))
+            session.press(self.button(session, "Close"))
             session.wait_gone(None, banner_text)
             with open(session.settings_path, encoding="utf-8") as settings:
                 self.assertIn("OVC_dismissedUpdateBuild=999999", settings.read())
@@ -139,8 +138,12 @@ class WindowTest(unittest.TestCase):
                 blocker.write("not a directory")
 
         session = self.open(library=library_json("Blocked"), prepare=block_dock_app_directory)
-        session.select_row(self.row(session, "Blocked"))
-        session.press(self.button(session, "Show in Dock"))
+        self.row(session, "Blocked")
+        # Qt leaves a tool button's pop-up menu out of the accessibility tree, so the menu is worked with the
+        # keys: its first entry is "Add All to Dock".
+        session.click(self.button(session, "More"))
+        wait_until(lambda: len(session.window_ids()) > 1, what="the menu to open")
+        session.key_in_focus("Down", "Return")
         alert = session.wait_for(companion_session.pyatspi.ROLE_ALERT, "Companion Error")
         message = [label for label in session.find_all(companion_session.pyatspi.ROLE_LABEL, root=alert)
                    if session.text_of(label)]
