@@ -97,54 +97,74 @@ void FolderSidebar::startDrag(Qt::DropActions)
     setMoveIndicator(std::nullopt);
 }
 
+bool FolderSidebar::hoverDrag(const QMimeData* data, const QPoint& position)
+{
+    if (isFolderMove(data)) {
+        setMoveIndicator(moveDestination(position));
+        return true;
+    }
+    return false;
+}
+
+void FolderSidebar::endDragHover()
+{
+    setMoveIndicator(std::nullopt);
+}
+
+bool FolderSidebar::drop(const QMimeData* data, const QPoint& position)
+{
+    setMoveIndicator(std::nullopt);
+    if (isFolderMove(data)) {
+        const qsizetype destination = moveDestination(position);
+        QList<qsizetype> sources;
+        for (const QUuid& id : FolderListModel::folderIDs(data)) {
+            const int row = m_model->rowOf(id);
+            if (row >= m_model->folderOffset())
+                sources.append(row - m_model->folderOffset());
+        }
+        if (!sources.isEmpty())
+            Q_EMIT moveRequested(sources, destination);
+        return true;
+    }
+    return false;
+}
+
 void FolderSidebar::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (isFolderMove(event->mimeData())) {
+    if (hoverDrag(event->mimeData(), event->position().toPoint())) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
-        setMoveIndicator(moveDestination(event->position().toPoint()));
-        return;
+    } else {
+        event->ignore();
     }
-    event->ignore();
 }
 
 void FolderSidebar::dragMoveEvent(QDragMoveEvent* event)
 {
     // The base class scrolls the list while the drag is near its edges.
     QListView::dragMoveEvent(event);
-    if (isFolderMove(event->mimeData())) {
+    if (hoverDrag(event->mimeData(), event->position().toPoint())) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
-        setMoveIndicator(moveDestination(event->position().toPoint()));
-        return;
+    } else {
+        event->ignore();
     }
-    event->ignore();
 }
 
 void FolderSidebar::dragLeaveEvent(QDragLeaveEvent* event)
 {
     QListView::dragLeaveEvent(event);
-    setMoveIndicator(std::nullopt);
+    endDragHover();
 }
 
 void FolderSidebar::dropEvent(QDropEvent* event)
 {
-    if (isFolderMove(event->mimeData())) {
-        const qsizetype destination = moveDestination(event->position().toPoint());
-        QList<qsizetype> sources;
-        for (const QUuid& id : FolderListModel::folderIDs(event->mimeData())) {
-            const int row = m_model->rowOf(id);
-            if (row >= m_model->folderOffset())
-                sources.append(row - m_model->folderOffset());
-        }
-        setMoveIndicator(std::nullopt);
+    if (drop(event->mimeData(), event->position().toPoint())) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
-        if (!sources.isEmpty())
-            Q_EMIT moveRequested(sources, destination);
-        return;
+    } else {
+        event->ignore();
     }
-    event->ignore();
 }
 
 void FolderSidebar::paintEvent(QPaintEvent* event)

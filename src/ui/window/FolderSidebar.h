@@ -32,6 +32,13 @@ public:
     // folders before which the moved folders go (the number of folders appends them).
     qsizetype moveDestination(const QPoint& position) const;
 
+    // A drag over the list at a viewport position, as its drag events report it: whether it may drop there.
+    bool hoverDrag(const QMimeData* data, const QPoint& position);
+    // The drag left the list or was cancelled.
+    void endDragHover();
+    // A drop at a viewport position: moves folder rows or hands files to the row under it. Whether it was taken.
+    bool drop(const QMimeData* data, const QPoint& position);
+
 Q_SIGNALS:
     // The store's folders at these offsets are to move before the folder at the destination offset.
     void moveRequested(const QList<qsizetype>& sourceOffsets, qsizetype destination);
