@@ -25,11 +25,14 @@ TEST_P(ListMoveTest, MovesBeforeTheElementAtTheDestination)
     EXPECT_EQ(QString(moved.constData(), moved.size()), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moves, ListMoveTest,
-    testing::Values(MoveCase{{0}, 3, QStringLiteral("bcade")}, MoveCase{{3}, 1, QStringLiteral("adbce")},
-                    MoveCase{{1}, 5, QStringLiteral("acdeb")}, MoveCase{{1}, 1, QStringLiteral("abcde")},
-                    MoveCase{{1}, 2, QStringLiteral("abcde")}, MoveCase{{3, 0}, 2, QStringLiteral("badce")},
-                    MoveCase{{4, 9, -1}, 0, QStringLiteral("eabcd")}));
+INSTANTIATE_TEST_SUITE_P(Moves, ListMoveTest,
+                         testing::Values(MoveCase{"Down", {0}, 3, QStringLiteral("bcade")},
+                                         MoveCase{"Up", {3}, 1, QStringLiteral("adbce")},
+                                         MoveCase{"ToTheEnd", {1}, 5, QStringLiteral("acdeb")},
+                                         MoveCase{"OntoItself", {1}, 1, QStringLiteral("abcde")},
+                                         MoveCase{"JustBelowItself", {1}, 2, QStringLiteral("abcde")},
+                                         MoveCase{"SeveralKeepTheirOrder", {3, 0}, 2, QStringLiteral("badce")},
+                                         MoveCase{"OffsetsOutsideIgnored", {4, 9, -1}, 0, QStringLiteral("eabcd")}),
+                         [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
 
 } // namespace
