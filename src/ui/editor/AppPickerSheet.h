@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ui/editor/AppSearchField.h"
+
 #include <QDialog>
 #include <QFutureWatcher>
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QPushButton>
 #include <QSet>
 #include <QStringList>
 #include <QUrl>
@@ -12,9 +15,7 @@
 #include <functional>
 
 class AppPickerCell;
-class AppSearchField;
 class QLabel;
-class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class SymbolLabel;

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QToolButton>
 #include <QWidget>
+
 class SymbolLabel;
 
 // The picker's search field: a magnifying glass, the text and, while there is text, a button that clears it,

@@ -69,8 +69,8 @@ FolderItemsGrid::~FolderItemsGrid() = default;
 
 void FolderItemsGrid::setItems(const QList<DockFolderItem>& items)
 {
-    const bool hadFocus = focusedIndex() >= 0;
     const qsizetype focused = focusedIndex();
+    const QPointer<FolderItemGridCell> focusedCell = focused >= 0 ? cells().at(focused) : nullptr;
     QList<QUuid> oldOrder;
     for (const DockFolderItem& item : m_items)
         oldOrder.append(item.id);
@@ -86,23 +86,23 @@ void FolderItemsGrid::setItems(const QList<DockFolderItem>& items)
         cell.delegate->setTarget(i, item);
         kept.insert(item.id, cell);
     }
-    for (const Cell& gone : std::as_const(m_cells))
-        retire(gone);
-    m_cells = kept;
+    const QHash<QUuid, Cell> gone = std::exchange(m_cells, kept);
+    for (const Cell& cell : gone)
+        retire(cell);
 
     QList<QUuid> newOrder;
     for (const DockFolderItem& item : m_items)
         newOrder.append(item.id);
-    const bool reordered = oldOrder != newOrder;
 
     refreshEmptyState();
-    layoutCells(reordered);
+    layoutCells(oldOrder != newOrder);
     updateGeometry();
 
-    QList<FolderItemGridCell*> shown = cells();
+    const QList<FolderItemGridCell*> shown = cells();
     for (qsizetype i = 1; i < shown.size(); ++i)
         setTabOrder(shown[i - 1], shown[i]);
-    if (hadFocus && !shown.isEmpty() && std::ranges::none_of(shown, [](auto* c) { return c->hasFocus(); }))
+    // Removing the focused item hands the focus to the one that takes its place, so Delete can go on.
+    if (focusedCell && !shown.contains(focusedCell.data()) && !shown.isEmpty())
         shown[std::min(focused, shown.size() - 1)]->setFocus(Qt::OtherFocusReason);
     update();
 }
