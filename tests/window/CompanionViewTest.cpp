@@ -6,6 +6,7 @@
 #include "store/StoreTesting.h"
 #include "ui/window/ContentUnavailableView.h"
 #include "ui/window/FolderListModel.h"
+#include "ui/window/FolderSidebar.h"
 #include "ui/window/MASFolderDetailView.h"
 
 #include <QDir>
@@ -246,6 +247,59 @@ TEST_F(CompanionViewTest, DraggingARowWritesTheNewOrderToTheLibrary)
     std::unique_ptr<QMimeData> again(model()->mimeData({model()->index(3)}));
     view->sidebar()->drop(again.get(), view->sidebar()->visualRect(model()->index(0)).topLeft() + QPoint(20, 2));
     EXPECT_EQ(rowNames(), (QStringList{"Orvane", "Games", "Music", "Work"}));
+}
+
+TEST_F(CompanionViewTest, FilesDraggedOverARowHighlightAndFillThatRowOnly)
+{
+    const QList<DockFolder> folders{makeFolder("Work"), makeFolder("Games")};
+    seed(folders);
+    open();
+    const QString file = home.filePath(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(writeFile(file, "notes\n"));
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(file)});
+    const auto targeted = [this] {
+        QStringList names;
+        for (int row = 0; row < model()->rowCount(); ++row) {
+            if (model()->index(row).data(FolderListModel::IsDropTargetedRole).toBool())
+                names.append(model()->index(row).data().toString());
+        }
+        return names;
+    };
+    FolderSidebar* sidebar = view->sidebar();
+
+    // Rows: Orvane, Work, Games. The App Store row takes no files.
+    EXPECT_FALSE(sidebar->hoverDrag(&files, rowCentre(0)));
+    EXPECT_EQ(targeted(), QStringList());
+    EXPECT_TRUE(sidebar->hoverDrag(&files, rowCentre(1)));
+    EXPECT_EQ(targeted(), QStringList{"Work"});
+    EXPECT_EQ(model()->index(1).data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("Drop to add"));
+    EXPECT_TRUE(sidebar->hoverDrag(&files, rowCentre(2)));
+    EXPECT_EQ(targeted(), QStringList{"Games"});
+    sidebar->endDragHover();
+    EXPECT_EQ(targeted(), QStringList());
+
+    EXPECT_TRUE(sidebar->hoverDrag(&files, rowCentre(2)));
+    EXPECT_TRUE(sidebar->drop(&files, rowCentre(2)));
+    EXPECT_EQ(targeted(), QStringList());
+    ASSERT_TRUE(waitUntil([&] { return store->folders()[1].items.size() == 1; }));
+    EXPECT_EQ(store->folders()[1].items.first().url, QUrl::fromLocalFile(file));
+    EXPECT_TRUE(store->folders()[0].items.isEmpty());
+    ASSERT_TRUE(libraryOnDisk());
+    EXPECT_EQ(libraryOnDisk()->folders[1].items.size(), 1);
+}
+
+TEST_F(CompanionViewTest, DropWithoutFileURLsAddsNothing)
+{
+    seed({makeFolder("Work")});
+    open();
+    QMimeData text;
+    text.setText(QStringLiteral("just words"));
+    text.setUrls({QUrl(QStringLiteral("https://example.test/page"))});
+    EXPECT_FALSE(view->sidebar()->hoverDrag(&text, rowCentre(1)));
+    EXPECT_FALSE(view->sidebar()->drop(&text, rowCentre(1)));
+    EXPECT_TRUE(store->folders()[0].items.isEmpty());
+    EXPECT_FALSE(librarySaved());
 }
 
 TEST_F(CompanionViewTest, UpdateBannerOffersTheBuildUntilItsCloseButton)

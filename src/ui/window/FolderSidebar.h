@@ -11,6 +11,7 @@
 #include <optional>
 
 class FolderListModel;
+class FolderRowDropDelegate;
 
 // The sidebar's list of folder rows. Folder rows (not the App Store folder's) can be dragged to a new
 // place; files dragged over a folder row highlight that row and are added to its folder when dropped.
@@ -57,12 +58,20 @@ protected:
 
 private:
     bool isFolderMove(const QMimeData* data) const;
+    // The folder of the row under a viewport position that takes file drops: no App Store row, no gap.
+    std::optional<QUuid> fileDropFolder(const QPoint& position) const;
+    FolderRowDropDelegate* dropDelegate(const QUuid& folderID);
+    void leaveFileDropTarget();
+    void forgetVanishedDropDelegates();
     void setMoveIndicator(std::optional<qsizetype> destination);
     void animateHighlight(const QUuid& folderID, bool isTargeted);
     void repaintRow(const QUuid& folderID);
 
     FolderListModel* m_model = nullptr;
     std::optional<qsizetype> m_moveIndicator;
+    // One drop target per folder row that a file drag has reached, made when first needed.
+    QHash<QUuid, FolderRowDropDelegate*> m_dropDelegates;
+    std::optional<QUuid> m_fileDropTarget;
     QHash<QUuid, qreal> m_highlight;
     QHash<QUuid, QPointer<QVariantAnimation>> m_highlightAnimations;
 };
