@@ -32,14 +32,35 @@ constexpr int toolbarHeight = 38;
 constexpr int toolbarPadding = 10;
 constexpr int toolButtonSize = 26;
 constexpr int toolIconSize = 18;
+constexpr int alertTextWidth = 300;
+constexpr int alertSymbolSize = 44;
 const QColor destructiveColor(255, 59, 48);
+// The sidebar is the window's colour a shade towards the text.
+constexpr double sidebarTint = 0.045;
 
 // Texts from outside (an error's description) are shown as they are, never read as markup.
 void setPlainInformativeText(QMessageBox* box, const QString& text)
 {
     box->setInformativeText(text);
-    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
         label->setTextFormat(Qt::PlainText);
+        // Room for a message of a few lines rather than a narrow column.
+        label->setMinimumWidth(alertTextWidth);
+    }
+}
+
+// An alert in the shape of the platform's: a symbol and a bold title over the message.
+void shapeAlert(QMessageBox* box, const QString& title, const QColor& symbolColor)
+{
+    box->setWindowTitle(title);
+    box->setText(title);
+    box->setTextFormat(Qt::PlainText);
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        label->setFont(TextStyles::headline());
+    }
+    const qreal ratio = box->devicePixelRatioF();
+    box->setIconPixmap(Symbols::icon(u"exclamationmark.triangle.fill", symbolColor)
+                           .pixmap(QSize(alertSymbolSize, alertSymbolSize), ratio));
 }
 
 QString emptyStateDescription()
@@ -131,7 +152,6 @@ QWidget* CompanionView::makeSidebarColumn()
     m_sidebarColumn->setObjectName(QStringLiteral("sidebarColumn"));
     m_sidebarColumn->setAccessibleName(localized("Dock Folders"));
     m_sidebarColumn->setAutoFillBackground(true);
-    m_sidebarColumn->setBackgroundRole(QPalette::Window);
     m_sidebarColumn->setMinimumWidth(sidebarWidth);
     m_sidebarColumn->setMaximumWidth(sidebarMaximumWidth);
 
@@ -230,10 +250,7 @@ void CompanionView::confirmReset()
     auto* dialog = new QMessageBox(this);
     m_resetDialog = dialog;
     dialog->setObjectName(QStringLiteral("resetConfirmation"));
-    dialog->setIcon(QMessageBox::Warning);
-    dialog->setWindowTitle(localized("Reset Companion?"));
-    dialog->setText(localized("Reset Companion?"));
-    dialog->setTextFormat(Qt::PlainText);
+    shapeAlert(dialog, localized("Reset Companion?"), SemanticColors::orange(ColorSchemes::of(this)));
     setPlainInformativeText(dialog, localized("This removes all Companion folders, their Dock icons, and Companion "
                                               "data. The free Orvane folder is unaffected. This cannot be undone."));
     QPushButton* reset = dialog->addButton(localized("Reset Everything"), QMessageBox::DestructiveRole);
@@ -267,6 +284,7 @@ void CompanionView::showEvent(QShowEvent* event)
     m_hasAppeared = true;
     if (!m_selection && m_store)
         setSelection(m_store->firstFolderID());
+    m_sidebar->setFocus(Qt::OtherFocusReason);
     if (QWidget* top = window()) {
         top->raise();
         top->activateWindow();
@@ -337,6 +355,15 @@ void CompanionView::refreshColors()
     m_addAllToDock->setIcon(Symbols::icon(u"square.stack.3d.up", label));
     m_reset->setIcon(Symbols::icon(u"arrow.counterclockwise", destructiveColor));
     SemanticColors::setTextColor(m_sidebarTitle, SemanticColors::secondaryLabel(scheme));
+    QPalette sidebar = palette();
+    const QColor window = sidebar.color(QPalette::Window);
+    const QColor text = sidebar.color(QPalette::WindowText);
+    sidebar.setColor(QPalette::Window,
+                     QColor::fromRgbF(float(window.redF() + (text.redF() - window.redF()) * sidebarTint),
+                                      float(window.greenF() + (text.greenF() - window.greenF()) * sidebarTint),
+                                      float(window.blueF() + (text.blueF() - window.blueF()) * sidebarTint)));
+    m_sidebarColumn->setPalette(sidebar);
+    m_actionsButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     const QColor line = SemanticColors::separator(scheme);
     m_splitter->setStyleSheet(QStringLiteral("QSplitter::handle { background: rgba(%1, %2, %3, %4); }")
                                   .arg(line.red())
@@ -431,10 +458,7 @@ void CompanionView::presentError()
     auto* alert = new QMessageBox(this);
     m_errorAlert = alert;
     alert->setObjectName(QStringLiteral("companionErrorAlert"));
-    alert->setIcon(QMessageBox::Warning);
-    alert->setWindowTitle(localized("Companion Error"));
-    alert->setText(localized("Companion Error"));
-    alert->setTextFormat(Qt::PlainText);
+    shapeAlert(alert, localized("Companion Error"), SemanticColors::orange(ColorSchemes::of(this)));
     setPlainInformativeText(alert, m_store->errorMessage());
     QPushButton* ok = alert->addButton(localized("OK"), QMessageBox::RejectRole);
     ok->setObjectName(QStringLiteral("errorOKButton"));

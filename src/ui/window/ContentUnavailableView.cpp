@@ -39,7 +39,7 @@ ContentUnavailableView::ContentUnavailableView(const QString& symbol, const QStr
     m_description->setAlignment(Qt::AlignHCenter);
     m_description->setTextFormat(Qt::PlainText);
     m_description->setWordWrap(true);
-    m_description->setMaximumWidth(descriptionWidth);
+    m_description->setFixedWidth(descriptionWidth);
 
     auto* column = new QVBoxLayout(this);
     column->addStretch(1);

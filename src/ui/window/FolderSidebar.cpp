@@ -2,6 +2,9 @@
 
 #include "ui/appearance/Animation.h"
 #include "ui/appearance/SemanticColors.h"
+#include "ui/editor/CompanionURLCollector.h"
+#include "ui/editor/FileDropAction.h"
+#include "ui/editor/FolderRowDropDelegate.h"
 #include "ui/window/CompanionFolderRow.h"
 #include "ui/window/FolderListModel.h"
 
@@ -41,6 +44,7 @@ FolderSidebar::FolderSidebar(FolderListModel* model, QWidget* parent)
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     setMouseTracking(true);
+    connect(model, &QAbstractItemModel::modelReset, this, &FolderSidebar::forgetVanishedDropDelegates);
 }
 
 void FolderSidebar::setDropTargetedFolderID(const std::optional<QUuid>& folderID)
@@ -97,54 +101,103 @@ void FolderSidebar::startDrag(Qt::DropActions)
     setMoveIndicator(std::nullopt);
 }
 
+bool FolderSidebar::hoverDrag(const QMimeData* data, const QPoint& position)
+{
+    if (isFolderMove(data)) {
+        setMoveIndicator(moveDestination(position));
+        return true;
+    }
+    const std::optional<QUuid> folderID = fileDropFolder(position);
+    if (folderID != m_fileDropTarget)
+        leaveFileDropTarget();
+    if (!folderID || !dropDelegate(*folderID)->validateDrop(data))
+        return false;
+    if (m_fileDropTarget != folderID) {
+        m_fileDropTarget = folderID;
+        dropDelegate(*folderID)->dropEntered();
+    }
+    return true;
+}
+
+void FolderSidebar::endDragHover()
+{
+    setMoveIndicator(std::nullopt);
+    leaveFileDropTarget();
+}
+
+bool FolderSidebar::drop(const QMimeData* data, const QPoint& position)
+{
+    setMoveIndicator(std::nullopt);
+    if (isFolderMove(data)) {
+        const qsizetype destination = moveDestination(position);
+        QList<qsizetype> sources;
+        for (const QUuid& id : FolderListModel::folderIDs(data)) {
+            const int row = m_model->rowOf(id);
+            if (row >= m_model->folderOffset())
+                sources.append(row - m_model->folderOffset());
+        }
+        if (!sources.isEmpty())
+            Q_EMIT moveRequested(sources, destination);
+        return true;
+    }
+    const std::optional<QUuid> folderID = fileDropFolder(position);
+    if (folderID != m_fileDropTarget)
+        leaveFileDropTarget();
+    m_fileDropTarget.reset();
+    if (!folderID || !dropDelegate(*folderID)->validateDrop(data))
+        return false;
+    dropDelegate(*folderID)->performDrop(data);
+    return true;
+}
+
 void FolderSidebar::dragEnterEvent(QDragEnterEvent* event)
 {
     if (isFolderMove(event->mimeData())) {
+        hoverDrag(event->mimeData(), event->position().toPoint());
         event->setDropAction(Qt::MoveAction);
         event->accept();
-        setMoveIndicator(moveDestination(event->position().toPoint()));
         return;
     }
-    event->ignore();
+    hoverDrag(event->mimeData(), event->position().toPoint());
+    // Files may enter over a gap or the App Store row and still reach a folder row.
+    if (offersFileURLs(event->mimeData()))
+        acceptFileDrop(*event);
+    else
+        event->ignore();
 }
 
 void FolderSidebar::dragMoveEvent(QDragMoveEvent* event)
 {
     // The base class scrolls the list while the drag is near its edges.
     QListView::dragMoveEvent(event);
-    if (isFolderMove(event->mimeData())) {
+    const bool isMove = isFolderMove(event->mimeData());
+    if (!hoverDrag(event->mimeData(), event->position().toPoint())) {
+        event->ignore();
+    } else if (isMove) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
-        setMoveIndicator(moveDestination(event->position().toPoint()));
-        return;
+    } else {
+        acceptFileDrop(*event);
     }
-    event->ignore();
 }
 
 void FolderSidebar::dragLeaveEvent(QDragLeaveEvent* event)
 {
     QListView::dragLeaveEvent(event);
-    setMoveIndicator(std::nullopt);
+    endDragHover();
 }
 
 void FolderSidebar::dropEvent(QDropEvent* event)
 {
-    if (isFolderMove(event->mimeData())) {
-        const qsizetype destination = moveDestination(event->position().toPoint());
-        QList<qsizetype> sources;
-        for (const QUuid& id : FolderListModel::folderIDs(event->mimeData())) {
-            const int row = m_model->rowOf(id);
-            if (row >= m_model->folderOffset())
-                sources.append(row - m_model->folderOffset());
-        }
-        setMoveIndicator(std::nullopt);
+    const bool isMove = isFolderMove(event->mimeData());
+    if (!drop(event->mimeData(), event->position().toPoint())) {
+        event->ignore();
+    } else if (isMove) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
-        if (!sources.isEmpty())
-            Q_EMIT moveRequested(sources, destination);
-        return;
+    } else {
+        acceptFileDrop(*event);
     }
-    event->ignore();
 }
 
 void FolderSidebar::paintEvent(QPaintEvent* event)
@@ -172,6 +225,44 @@ void FolderSidebar::paintEvent(QPaintEvent* event)
 bool FolderSidebar::isFolderMove(const QMimeData* data) const
 {
     return data && data->hasFormat(FolderListModel::folderIDsMimeType());
+}
+
+std::optional<QUuid> FolderSidebar::fileDropFolder(const QPoint& position) const
+{
+    const QModelIndex under = indexAt(position);
+    if (!under.isValid() || under.data(FolderListModel::IsAppStoreRowRole).toBool())
+        return std::nullopt;
+    return under.data(FolderListModel::FolderIDRole).toUuid();
+}
+
+FolderRowDropDelegate* FolderSidebar::dropDelegate(const QUuid& folderID)
+{
+    FolderRowDropDelegate*& delegate = m_dropDelegates[folderID];
+    if (!delegate) {
+        delegate = new FolderRowDropDelegate(
+            [this, folderID](bool isTargeted) { Q_EMIT dropTargetRequested(folderID, isTargeted); },
+            [this, folderID](const QList<QUrl>& urls) { Q_EMIT filesDropped(urls, folderID); }, this);
+    }
+    return delegate;
+}
+
+void FolderSidebar::leaveFileDropTarget()
+{
+    if (const std::optional<QUuid> left = std::exchange(m_fileDropTarget, std::nullopt))
+        dropDelegate(*left)->dropExited();
+}
+
+void FolderSidebar::forgetVanishedDropDelegates()
+{
+    for (auto it = m_dropDelegates.begin(); it != m_dropDelegates.end();) {
+        if (m_model->rowOf(it.key()) < 0 && m_fileDropTarget != it.key()) {
+            // A drop still loading for a folder that is gone has nowhere to go.
+            delete it.value();
+            it = m_dropDelegates.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void FolderSidebar::setMoveIndicator(std::optional<qsizetype> destination)

@@ -11,6 +11,7 @@
 #include <optional>
 
 class FolderListModel;
+class FolderRowDropDelegate;
 
 // The sidebar's list of folder rows. Folder rows (not the App Store folder's) can be dragged to a new
 // place; files dragged over a folder row highlight that row and are added to its folder when dropped.
@@ -32,6 +33,13 @@ public:
     // folders before which the moved folders go (the number of folders appends them).
     qsizetype moveDestination(const QPoint& position) const;
 
+    // A drag over the list at a viewport position, as its drag events report it: whether it may drop there.
+    bool hoverDrag(const QMimeData* data, const QPoint& position);
+    // The drag left the list or was cancelled.
+    void endDragHover();
+    // A drop at a viewport position: moves folder rows or hands files to the row under it. Whether it was taken.
+    bool drop(const QMimeData* data, const QPoint& position);
+
 Q_SIGNALS:
     // The store's folders at these offsets are to move before the folder at the destination offset.
     void moveRequested(const QList<qsizetype>& sourceOffsets, qsizetype destination);
@@ -50,12 +58,20 @@ protected:
 
 private:
     bool isFolderMove(const QMimeData* data) const;
+    // The folder of the row under a viewport position that takes file drops: no App Store row, no gap.
+    std::optional<QUuid> fileDropFolder(const QPoint& position) const;
+    FolderRowDropDelegate* dropDelegate(const QUuid& folderID);
+    void leaveFileDropTarget();
+    void forgetVanishedDropDelegates();
     void setMoveIndicator(std::optional<qsizetype> destination);
     void animateHighlight(const QUuid& folderID, bool isTargeted);
     void repaintRow(const QUuid& folderID);
 
     FolderListModel* m_model = nullptr;
     std::optional<qsizetype> m_moveIndicator;
+    // One drop target per folder row that a file drag has reached, made when first needed.
+    QHash<QUuid, FolderRowDropDelegate*> m_dropDelegates;
+    std::optional<QUuid> m_fileDropTarget;
     QHash<QUuid, qreal> m_highlight;
     QHash<QUuid, QPointer<QVariantAnimation>> m_highlightAnimations;
 };

@@ -5,6 +5,7 @@
 #include "ui/appearance/ContinuousRoundedRect.h"
 #include "ui/appearance/SemanticColors.h"
 #include "ui/appearance/SymbolLabel.h"
+#include "ui/window/BannerAccessibility.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -25,6 +26,7 @@ LockedFolderBanner::LockedFolderBanner(QWidget* parent)
     , m_subtitle(
           new QLabel(localized("This folder is owned by the App Store version and cannot be edited here."), this))
 {
+    BannerAccessibility::install();
     setObjectName(QStringLiteral("lockedFolderBanner"));
     setAccessibleName(m_title->text());
     setAccessibleDescription(m_subtitle->text());

@@ -2,6 +2,7 @@
 
 #include "ui/appearance/SemanticColors.h"
 #include "ui/appearance/SymbolLabel.h"
+#include "ui/window/BannerAccessibility.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -28,6 +29,7 @@ TopBanner::TopBanner(Tint tint, const QString& symbol, QWidget* parent)
     , m_title(new QLabel(this))
     , m_subtitle(new QLabel(this))
 {
+    BannerAccessibility::install();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_symbol->setSymbol(symbol);
     m_symbol->setPointSize(symbolPointSize);

@@ -36,9 +36,9 @@ UpdateAvailableBanner::UpdateAvailableBanner(std::shared_ptr<Workspace> workspac
     m_close->setAutoRaise(true);
     m_close->setFocusPolicy(Qt::StrongFocus);
     m_close->setIconSize(QSize(closeGlyphSize, closeGlyphSize));
-    m_close->setText(localized("Close"));
-    m_close->setToolTip(localized("Close"));
-    m_close->setAccessibleName(localized("Close"));
+    m_close->setText(localized("Dismiss Update"));
+    m_close->setToolTip(localized("Dismiss Update"));
+    m_close->setAccessibleName(localized("Dismiss Update"));
     m_close->setToolButtonStyle(Qt::ToolButtonIconOnly);
     connect(m_close, &QToolButton::clicked, this, &UpdateAvailableBanner::dismissRequested);
     refreshCloseIcon();
