@@ -57,18 +57,19 @@ class Desktop:
         if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
             raise RuntimeError("run under dbus-run-session, so that the tests have a bus of their own")
         self.processes = []
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        self.processes.append(xvfb)
-        with os.fdopen(read_end) as displays:
-            number = displays.readline().strip()
-        if not number:
-            self.close()
-            raise RuntimeError("Xvfb did not start")
-        self.display = ":" + number
+        self.xvfb_log = tempfile.NamedTemporaryFile(prefix="ovc-e2e-xvfb-", suffix=".log")
+        # A server counts only once a client has talked to it; one that ends before that is replaced.
+        for _ in range(5):
+            xvfb, display = self._start_xvfb()
+            if display and wait_until(lambda: xvfb.poll() is not None or self._display_answers(display),
+                                      what="the X server") and xvfb.poll() is None:
+                self.processes.append(xvfb)
+                self.display = display
+                break
+            xvfb.wait()
+        else:
+            self.xvfb_log.seek(0)
+            raise RuntimeError("Xvfb did not start: " + self.xvfb_log.read().decode(errors="replace"))
         os.environ["DISPLAY"] = self.display
         os.environ.pop("WAYLAND_DISPLAY", None)
         # The bus launcher registers org.a11y.Bus on our session bus; the registry starts on the
@@ -77,6 +78,21 @@ class Desktop:
             ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         wait_until(self._bus_ready, what="the accessibility bus")
+
+    def _start_xvfb(self):
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=self.xvfb_log)
+        os.close(write_end)
+        with os.fdopen(read_end) as displays:
+            number = displays.readline().strip()
+        return xvfb, (":" + number if number else None)
+
+    @staticmethod
+    def _display_answers(display):
+        return subprocess.run(["xdpyinfo", "-display", display], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0
 
     @staticmethod
     def _bus_ready():

@@ -118,7 +118,7 @@ class WindowTest(unittest.TestCase):
             session.wait_for(None, banner_text)
             self.assertGreaterEqual(feed.request_count(), 1)
             self.button(session, "Download")
-            session.press(self.button(session, "Close"))
+            session.press(self.button(session, "Dismiss Update"))
             session.wait_gone(None, banner_text)
             with open(session.settings_path, encoding="utf-8") as settings:
                 self.assertIn("OVC_dismissedUpdateBuild=999999", settings.read())
