@@ -7,11 +7,13 @@
 // rebuilds no Dock app: that work runs after the first paint and is measured by bench_dock_app_build.
 
 #include "SampleLibrary.h"
-#include "MAIN_WINDOW_HEADER"
+
 #include "model/LibraryCodec.h"
+#include "OrvaneCompanionApp.h"
 #include "store/CompanionStore.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -66,6 +68,8 @@ QByteArray dockAppInfo(const DockFolder& folder)
 // A home with the sample library and, for each folder, a Dock app bundle that names it.
 bool prepareLargeHome(const QString& home)
 {
+    if (!QDir().mkpath(home + QStringLiteral("/.runtime")))
+        return false;
     const DockFolderLibrary library = makeSampleLibrary();
     if (!writeBytes(home + QStringLiteral("/.local/share/Orvane/Orvane.json"), encodeLibrary(library)))
         return false;
@@ -89,7 +93,7 @@ qint64 residentKilobytes()
     return 0;
 }
 
-// Sees the first paint of a window; the paint of the whole window is over once the event loop turn that
+// Sees the first paint in a window; the paint of the whole window is over once the event loop turn that
 // delivered it returns.
 class PaintWatch : public QObject
 {
@@ -97,7 +101,7 @@ public:
     explicit PaintWatch(QWidget* window)
         : m_window(window)
     {
-        window->installEventFilter(this);
+        qApp->installEventFilter(this);
     }
     bool hasPainted() const { return m_painted; }
     void reset() { m_painted = false; }
@@ -105,7 +109,8 @@ public:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        if (object == m_window && event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint && object->isWidgetType() &&
+            static_cast<QWidget*>(object)->window() == m_window)
             m_painted = true;
         return false;
     }
@@ -135,10 +140,12 @@ int startOnce(int argc, char** argv, QElapsedTimer sinceMain)
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
     QApplication::setApplicationName(QStringLiteral("Orvane Companion"));
 
-    CompanionStore store;
-    MAIN_WINDOW_CONSTRUCTION
+    // What main() does: the application object builds the store and the window.
+    OrvaneCompanionApp companion;
+    CompanionStore& store = companion.store();
+    QWidget& window = companion.window();
     PaintWatch watch(&window);
-    window.show();
+    companion.show();
     waitForPaint(watch);
     const double startupMs = double(sinceMain.nsecsElapsed()) / 1e6;
     const qint64 rss = residentKilobytes();
@@ -178,6 +185,7 @@ std::optional<Start> runChild(const QString& home)
             environment.remove(name);
     }
     environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/.runtime"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess child;
     child.setProcessEnvironment(environment);
@@ -217,7 +225,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTemporaryDir emptyHome, largeHome;
-    if (!emptyHome.isValid() || !largeHome.isValid() || !prepareLargeHome(largeHome.path())) {
+    if (!emptyHome.isValid() || !largeHome.isValid() || !QDir().mkpath(emptyHome.filePath(QStringLiteral(".runtime"))) ||
+        !prepareLargeHome(largeHome.path())) {
         out << "could not prepare the homes\n";
         return 1;
     }
