@@ -1,11 +1,10 @@
 #include "ui/appearance/DockIconPreview.h"
 
+#include "ui/appearance/Animations.h"
 #include "ui/appearance/GridColumns.h"
 
-#include <QEasingCurve>
 #include <QEvent>
 #include <QPainter>
-#include <QStyle>
 
 #include <cmath>
 
@@ -13,14 +12,6 @@ namespace {
 
 constexpr int appearanceDurationMs = 200;
 constexpr int columnsDurationMs = 150;
-
-// The platform's ease-out timing curve.
-QEasingCurve easeOut()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return curve;
-}
 
 } // namespace
 
@@ -184,7 +175,7 @@ void DockIconPreview::startContentTransition(int durationMs)
 
 bool DockIconPreview::animationsEnabled() const
 {
-    return isVisible() && style()->styleHint(QStyle::SH_Widget_Animation_Duration, nullptr, this) > 0;
+    return Animations::areEnabled(this);
 }
 
 QVariantAnimation* DockIconPreview::startAnimation(int durationMs, qreal& progress)
@@ -193,7 +184,7 @@ QVariantAnimation* DockIconPreview::startAnimation(int durationMs, qreal& progre
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
     animation->setDuration(durationMs);
-    animation->setEasingCurve(easeOut());
+    animation->setEasingCurve(Animations::easeOut());
     progress = 0;
     connect(animation, &QVariantAnimation::valueChanged, this, [this, &progress](const QVariant& value) {
         progress = value.toReal();
