@@ -2,6 +2,7 @@
 // their states, in the light and the dark scheme, as PNG files in <folder>, for looking at them side by side.
 
 #include "model/DockFolder.h"
+#include "PickerGallery.h"
 #include "ui/appearance/ColorScheme.h"
 #include "ui/appearance/DockIconPainter.h"
 #include "ui/appearance/SemanticColors.h"
@@ -321,6 +322,8 @@ int main(int argc, char** argv)
             ok &= save(widgetImage(card, scheme), output, QStringLiteral("card-and-dock-button") + suffix, written);
         }
         ok &= save(symbolSheet(scheme), output, QStringLiteral("symbols") + suffix, written);
+        for (const auto& [name, picture] : pickerPictures(scheme))
+            ok &= save(picture, output, name + suffix, written);
     }
     ColorSchemes::force(std::nullopt);
 
