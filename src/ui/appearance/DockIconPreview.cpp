@@ -24,17 +24,22 @@ DockIconPreview::DockIconPreview(QWidget* parent)
 
 void DockIconPreview::setFolder(const DockFolder& folder)
 {
+    // One change of the folder is one transition, from the picture shown before any of its fields changed.
+    m_isBatching = true;
+    m_hasBatchContentFrom = false;
     setItems(folder.items);
     setAccentColorHex(folder.accentColorHex);
     setIconSymbol(folder.iconSymbol);
     setCustomIconData(folder.customIconData);
     setColumns(effectiveGridColumns(folder));
+    m_isBatching = false;
 }
 
 void DockIconPreview::setItems(const QList<DockFolderItem>& items)
 {
     if (m_appearance.items == items)
         return;
+    keepShownContent();
     m_appearance.items = items;
     update();
 }
@@ -53,7 +58,7 @@ void DockIconPreview::setIconSymbol(const std::optional<QString>& iconSymbol)
 {
     if (m_appearance.iconSymbol == iconSymbol)
         return;
-    m_contentFrom = m_appearance;
+    keepShownContent();
     m_appearance.iconSymbol = iconSymbol;
     startContentTransition(appearanceDurationMs);
     update();
@@ -63,7 +68,7 @@ void DockIconPreview::setCustomIconData(const std::optional<QByteArray>& customI
 {
     if (m_customIconData == customIconData)
         return;
-    m_contentFrom = m_appearance;
+    keepShownContent();
     m_customIconData = customIconData;
     m_appearance.customImage = decodeCustomIcon(customIconData);
     startContentTransition(appearanceDurationMs);
@@ -74,7 +79,7 @@ void DockIconPreview::setColumns(int columns)
 {
     if (m_appearance.columns == columns)
         return;
-    m_contentFrom = m_appearance;
+    keepShownContent();
     m_appearance.columns = columns;
     startContentTransition(columnsDurationMs);
     update();
@@ -162,6 +167,20 @@ void DockIconPreview::startColorTransition(const FolderGradient& from)
     m_colorProgress = 1;
     if (animationsEnabled())
         m_colorAnimation = startAnimation(appearanceDurationMs, m_colorProgress);
+}
+
+void DockIconPreview::keepShownContent()
+{
+    // Fields often change together (a symbol gives way to an image, field by field): what fades out must be
+    // the picture on screen, not a mix of old and new fields that was never drawn. While a fade has not
+    // passed its middle, the old picture is still the one seen.
+    if (m_isBatching && m_hasBatchContentFrom)
+        return;
+    m_hasBatchContentFrom = m_isBatching;
+    const bool oldStillShown =
+        m_contentAnimation && m_contentAnimation->state() == QAbstractAnimation::Running && m_contentProgress < 0.5;
+    if (!oldStillShown)
+        m_contentFrom = m_appearance;
 }
 
 void DockIconPreview::startContentTransition(int durationMs)
