@@ -1,4 +1,5 @@
 #include "AppearanceFixtures.h"
+#include "support/TempHome.h"
 #include "ui/appearance/SemanticColors.h"
 #include "ui/appearance/SymbolLabel.h"
 #include "ui/editor/CompanionCardBackground.h"
@@ -66,6 +67,31 @@ TEST(CompanionStatusPanelTest, PanelSitsOnATranslucentRoundedFill)
     // White at 10 % (the quaternary colour of the dark scheme) at 55 %, over black.
     EXPECT_TRUE(near(image.pixelColor(300, 40), QColor::fromRgbF(0.055f, 0.055f, 0.055f), 2));
     EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::black));
+}
+
+// Guards against the layout spreading spare height between the title and the subtitle.
+TEST(CompanionStatusPanelTest, SubtitleSitsThreePointsBelowTheTitle)
+{
+    CompanionStatusPanel panel;
+    panel.setMinimumWidth(360);
+    panel.adjustSize();
+    const QSize natural = panel.size();
+    for (const QSize size : {natural, QSize(360, natural.height() + 60), QSize(600, 160)}) {
+        SCOPED_TRACE(size.height());
+        panel.resize(size);
+        panel.show();
+        ASSERT_TRUE(waitUntil([&] { return panel.size() == size; }));
+        const QList<QLabel*> labels = panel.findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 2);
+        const QRect title = labels[0]->geometry();
+        const QRect subtitle = labels[1]->geometry();
+        EXPECT_EQ(subtitle.top() - title.bottom() - 1, 3);
+        EXPECT_EQ(title.height(), labels[0]->sizeHint().height());
+        EXPECT_EQ(subtitle.height(), labels[1]->heightForWidth(subtitle.width()));
+        // The two lines sit together in the middle, beside the symbol.
+        EXPECT_NEAR((title.top() + subtitle.bottom()) / 2.0, panel.height() / 2.0, 1.5);
+        panel.hide();
+    }
 }
 
 TEST(CompanionStylesTest, EarlierLookIsDrawnHere)
