@@ -1,5 +1,10 @@
 #include "ui/appearance/Symbols.h"
 
+#include "platform/BuildSettings.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
@@ -134,6 +139,23 @@ TEST(SymbolsTest, HeavierWeightsKeepCutOutsOpen)
                       Symbols::path(symbol, 20).boundingRect().width());
         }
     }
+}
+
+TEST(SymbolsTest, FontComesFromTheProgramsBundleWithTheSystemFileAsFallback)
+{
+    const QString system = QString::fromUtf8(BuildSettings::symbolFontFile);
+    ASSERT_TRUE(qEnvironmentVariableIsSet("OVC_BUNDLE_ROOT")) << "the build's bundle folder, set by ctest";
+    const QString bundle = qEnvironmentVariable("OVC_BUNDLE_ROOT") + QStringLiteral("/Orvane Companion.app");
+    const QString bundled = Symbols::fontFileFor(bundle);
+    // The build put its copy there.
+    EXPECT_EQ(bundled, bundle + QStringLiteral("/Contents/Resources/") + QFileInfo(system).fileName());
+    EXPECT_EQ(readFile(bundled), readFile(system));
+    EXPECT_TRUE(QRawFont(bundled, 20).isValid());
+
+    TempHome home;
+    QDir().mkpath(home.filePath(QStringLiteral("Bare.app/Contents/Resources")));
+    EXPECT_EQ(Symbols::fontFileFor(home.filePath(QStringLiteral("Bare.app"))), system);
+    EXPECT_EQ(Symbols::fontFileFor(QString()), system);
 }
 
 TEST(SymbolsTest, IconIsSharpAtTheRequestedPixelRatio)

@@ -1,7 +1,12 @@
 #include "ui/appearance/Symbols.h"
 
+#include "platform/BuildSettings.h"
+#include "platform/LinuxMainBundle.h"
 #include "ui/appearance/ContinuousRoundedRect.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
 #include <QIconEngine>
@@ -16,9 +21,6 @@
 #include <utility>
 
 namespace {
-
-const QString fontPath = QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/"
-                                        "MaterialIcons-Regular.ttf");
 
 // Glyph outlines are taken once at this size and scaled.
 constexpr qreal referencePixelSize = 100;
@@ -92,6 +94,7 @@ const FontState& font()
 {
     static const FontState state = [] {
         FontState loaded;
+        const QString fontPath = Symbols::fontFile();
         const int id = QFontDatabase::addApplicationFont(fontPath);
         if (id >= 0) {
             const QStringList families = QFontDatabase::applicationFontFamilies(id);
@@ -255,6 +258,25 @@ namespace Symbols {
 bool isFontAvailable()
 {
     return font().raw.isValid();
+}
+
+QString fontFileFor(const QString& bundlePath)
+{
+    const QString system = QString::fromUtf8(BuildSettings::symbolFontFile);
+    if (!bundlePath.isEmpty()) {
+        const QString bundled =
+            QDir(bundlePath).filePath(QStringLiteral("Contents/Resources/") + QFileInfo(system).fileName());
+        if (QFileInfo(bundled).isFile())
+            return bundled;
+    }
+    return system;
+}
+
+QString fontFile()
+{
+    static const QString file =
+        fontFileFor(LinuxMainBundle::bundlePathForExecutableDirectory(QCoreApplication::applicationDirPath()));
+    return file;
 }
 
 QString fontFamily()
