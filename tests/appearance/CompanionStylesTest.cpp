@@ -113,6 +113,52 @@ TEST(CompanionStylesTest, EarlierLookIsDrawnHere)
     EXPECT_EQ(root.palette(), before);
 }
 
+QColor over(const QColor& top, const QColor& bottom)
+{
+    const float a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + bottom.redF() * (1 - a), top.greenF() * a + bottom.greenF() * (1 - a),
+                            top.blueF() * a + bottom.blueF() * (1 - a));
+}
+
+// Guards against the Dock button falling back to the toolkit's bevelled push button.
+TEST(CompanionStylesTest, DockButtonIsRoundedBorderedAndTinted)
+{
+    using DockButtonStyle::State;
+    for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
+        SCOPED_TRACE(scheme == ColorScheme::Dark ? "dark" : "light");
+        ColorSchemes::force(scheme);
+        const QPalette palette = ColorSchemes::palette(scheme);
+        const QColor background = palette.color(QPalette::Window);
+        const QColor accent = palette.color(QPalette::Highlight);
+        QPushButton button(QStringLiteral("Show in Dock"));
+        button.setPalette(palette);
+        DockButtonStyle::apply(&button);
+        button.resize(button.sizeHint());
+        const auto render = [&] {
+            QImage image(button.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(background);
+            button.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            return image;
+        };
+        const QImage normal = render();
+        const DockButtonStyle::Colors colors = DockButtonStyle::colors(scheme, accent, State::Normal);
+        const int middle = button.height() / 2;
+        // Focus ring room (2), then the 1-point border, then the tinted fill.
+        EXPECT_TRUE(near(normal.pixelColor(2, middle), over(colors.border, background), 12));
+        EXPECT_TRUE(near(normal.pixelColor(5, middle), over(colors.fill, background), 3));
+        EXPECT_GT(colors.fill.alpha(), 0);
+        EXPECT_EQ(colors.fill.rgb(), accent.rgb());
+        // Rounded: the corner of the shape shows the background.
+        EXPECT_TRUE(near(normal.pixelColor(2, 2), background, 24));
+        // Pressed reads stronger than at rest.
+        EXPECT_GT(DockButtonStyle::colors(scheme, accent, State::Pressed).fill.alpha(), colors.fill.alpha());
+        EXPECT_GT(DockButtonStyle::colors(scheme, accent, State::Hovered).fill.alpha(), colors.fill.alpha());
+        button.setEnabled(false);
+        EXPECT_NE(render(), normal);
+    }
+    ColorSchemes::force(std::nullopt);
+}
+
 TEST(CompanionStylesTest, CardHasATranslucentFillAndAOnePointOutline)
 {
     QImage image(QSize(400, 200), QImage::Format_ARGB32_Premultiplied);
