@@ -203,6 +203,7 @@ TEST(AccentColorPickerTest, ColourPanelForwardsEveryChangeOfTheLatestStartOnly)
 TEST(AccentColorPickerTest, ColourPanelIsInertOnceThePickerIsGone)
 {
     QColorDialog* panel = sharedColorPanel();
+    panel->setCurrentColor(QColor(0x80, 0x80, 0x80));
     auto picker = shown<AccentColorPicker>();
     QTest::mouseClick(picker->customSwatch(), Qt::LeftButton);
     int reports = 0;
@@ -219,6 +220,7 @@ TEST(ColorPanelObserverTest, StopEndsTheReports)
 {
     ColorPanelObserver observer;
     QStringList seen;
+    sharedColorPanel()->setCurrentColor(QColor(0x80, 0x80, 0x80));
     observer.start([&](const QString& text) { seen.append(text); });
     sharedColorPanel()->setCurrentColor(QColor(0xFF, 0xFF, 0xFF));
     observer.stop();
