@@ -1,3 +1,4 @@
+#include "support/TempHome.h"
 #include "ui/appearance/AccentColorPicker.h"
 #include "ui/appearance/ColorCodec.h"
 #include "ui/appearance/ColorPanelObserver.h"
@@ -86,6 +87,10 @@ TEST(CompanionGridPickerTest, EveryClickReportsItsOptionAlsoWhenHighlighted)
 TEST(CompanionGridPickerTest, ArrowKeysMoveAndSpacePicks)
 {
     const auto picker = shown<CompanionGridPicker>();
+    picker->setColumns(4);
+    // Tab stops at the highlighted option only.
+    for (qsizetype i = 0; i < picker->options().size(); ++i)
+        EXPECT_EQ(bool(picker->options()[i]->focusPolicy() & Qt::TabFocus), i == 3);
     QSignalSpy picked(picker.get(), &CompanionGridPicker::columnsPicked);
     picker->options()[0]->setFocus();
     QTest::keyClick(picker->options()[0], Qt::Key_Right);
@@ -163,6 +168,13 @@ TEST(AccentColorPickerTest, ArrowKeysWalkThePaletteAndTabStopsAtTheSelection)
     ASSERT_EQ(picked.size(), 1);
     EXPECT_EQ(picked[0][0].value<std::optional<QString>>(), QStringLiteral("#4DAE72"));
 
+    // A change of the selection fades, and ends on the new look.
+    picker->setAccentColor(QStringLiteral("#4DAE72"));
+    EXPECT_TRUE(palette[2]->isAnimating());
+    EXPECT_TRUE(waitUntil([&] { return !palette[2]->isAnimating(); }));
+    EXPECT_TRUE(palette[2]->isSelected());
+    EXPECT_EQ(palette[2]->look().glyph, "checkmark");
+
     // Down moves a whole row of the adaptive grid.
     const int columns = (picker->width() + AccentColorPicker::spacing) /
                         (AccentColorPicker::minimumColumnWidth + AccentColorPicker::spacing);
@@ -210,9 +222,16 @@ TEST(AccentColorPickerTest, ColourPanelIsInertOnceThePickerIsGone)
     QObject::connect(picker.get(), &AccentColorPicker::accentColorPicked, [&] { ++reports; });
     panel->setCurrentColor(QColor(0x10, 0x20, 0x30));
     EXPECT_EQ(reports, 1);
+    // While the folder is read-only, the panel changes nothing.
+    picker->setEnabled(false);
+    panel->setCurrentColor(QColor(0x20, 0x30, 0x10));
+    EXPECT_EQ(reports, 1);
+    picker->setEnabled(true);
+    panel->setCurrentColor(QColor(0x20, 0x30, 0x40));
+    EXPECT_EQ(reports, 2);
     picker.reset();
     panel->setCurrentColor(QColor(0x30, 0x20, 0x10));
-    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(reports, 2);
     panel->close();
 }
 

@@ -98,6 +98,7 @@ CompanionGridPicker::CompanionGridPicker(QWidget* parent)
     : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(localized("Icon Grid"));
     for (qsizetype i = 0; i < qsizetype(optionValues.size()); ++i) {
         auto* option = new GridOption(localized(optionKeys[size_t(i)]), this);
         option->installEventFilter(this);
@@ -121,10 +122,16 @@ void CompanionGridPicker::setColumns(std::optional<std::int64_t> columns)
 
 void CompanionGridPicker::refresh()
 {
+    // Tab stops at the highlighted option (the first when none is); the arrow keys reach the others.
+    qsizetype stop = 0;
     for (qsizetype i = 0; i < m_options.size(); ++i) {
-        if (m_options[i])
-            m_options[i]->setChecked(optionValue(i) == m_columns);
+        const bool highlighted = optionValue(i) == m_columns;
+        m_options[i]->setChecked(highlighted);
+        if (highlighted)
+            stop = i;
     }
+    for (qsizetype i = 0; i < m_options.size(); ++i)
+        m_options[i]->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
     update();
 }
 
