@@ -6,9 +6,12 @@
 #include "ui/appearance/SharedColorPanel.h"
 #include "ui/appearance/SymbolPicker.h"
 
+#include <QApplication>
 #include <QColorDialog>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -305,6 +308,32 @@ TEST(SymbolPickerTest, TilesShowTheirSymbolsTooltipsAndPick)
     EXPECT_TRUE(tiles.last()->hasFocus());
     QTest::keyClick(tiles.last(), Qt::Key_Home);
     EXPECT_TRUE(picker->noSymbolTile()->hasFocus());
+}
+
+TEST(PickersTest, TabEntersEachPickerOnceAtItsSelection)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* grid = new CompanionGridPicker(&window);
+    auto* colors = new AccentColorPicker(&window);
+    auto* symbols = new SymbolPicker(&window);
+    auto* after = new QLineEdit(&window);
+    for (QWidget* widget : std::initializer_list<QWidget*>{before, grid, colors, symbols, after})
+        layout->addWidget(widget);
+    grid->setColumns(3);
+    colors->setAccentColor(QStringLiteral("#9B6DD4"));
+    symbols->setHasCustomIcon(true);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    before->setFocus();
+    const QList<QWidget*> stops{grid->options()[2], colors->paletteSwatches()[4], symbols->customImageTile(), after};
+    for (QWidget* stop : stops) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), stop) << stop->accessibleName().toStdString();
+    }
 }
 
 TEST(PickersTest, LockedPickersTakeNoClicks)
