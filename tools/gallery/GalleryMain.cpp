@@ -330,6 +330,24 @@ int main(int argc, char** argv)
             auto* button = new QPushButton(QStringLiteral("Show in Dock"), &card);
             DockButtonStyle::apply(button);
             layout->addWidget(button, 0, Qt::AlignLeft | Qt::AlignBottom);
+            // The other label, with a status dot as an icon, and the button of a read-only folder.
+            auto* update = new QPushButton(QStringLiteral("Update Dock"), &card);
+            QPixmap dot(16, 16);
+            dot.fill(Qt::transparent);
+            {
+                QPainter painter(&dot);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(SemanticColors::green(scheme));
+                painter.drawEllipse(QRectF(4, 4, 8, 8));
+            }
+            update->setIcon(QIcon(dot));
+            DockButtonStyle::apply(update);
+            layout->addWidget(update, 0, Qt::AlignLeft);
+            auto* disabled = new QPushButton(QStringLiteral("Show in Dock"), &card);
+            DockButtonStyle::apply(disabled);
+            disabled->setEnabled(false);
+            layout->addWidget(disabled, 0, Qt::AlignLeft);
             card.setMinimumSize(280, 100);
             ok &= save(widgetImage(card, scheme), output, QStringLiteral("card-and-dock-button") + suffix, written);
         }
