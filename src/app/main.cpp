@@ -1,4 +1,5 @@
 #include "OrvaneCompanionApp.h"
+#include "app/UpdateOnActivation.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     // Constructing the application builds the store, which runs the start-up: load the library, watch it,
     // rebuild the installed Dock apps, check for updates.
     OrvaneCompanionApp companion;
+    checkForUpdatesOnActivation(app, companion.store());
     companion.show();
     return QApplication::exec();
 }
