@@ -66,9 +66,17 @@ QByteArray dockAppInfo(const DockFolder& folder)
 }
 
 // A home with the sample library and, for each folder, a Dock app bundle that names it.
+// Qt wants the runtime directory private.
+bool makeRuntimeDirectory(const QString& home)
+{
+    const QString path = home + QStringLiteral("/.runtime");
+    return QDir().mkpath(path) &&
+           QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 bool prepareLargeHome(const QString& home)
 {
-    if (!QDir().mkpath(home + QStringLiteral("/.runtime")))
+    if (!makeRuntimeDirectory(home))
         return false;
     const DockFolderLibrary library = makeSampleLibrary();
     if (!writeBytes(home + QStringLiteral("/.local/share/Orvane/Orvane.json"), encodeLibrary(library)))
@@ -225,7 +233,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTemporaryDir emptyHome, largeHome;
-    if (!emptyHome.isValid() || !largeHome.isValid() || !QDir().mkpath(emptyHome.filePath(QStringLiteral(".runtime"))) ||
+    if (!emptyHome.isValid() || !largeHome.isValid() || !makeRuntimeDirectory(emptyHome.path()) ||
         !prepareLargeHome(largeHome.path())) {
         out << "could not prepare the homes\n";
         return 1;
