@@ -1,6 +1,7 @@
 // orvane-gallery <folder>: draws the folder icon, the sidebar thumbnail and the status panel in each of
 // their states, in the light and the dark scheme, as PNG files in <folder>, for looking at them side by side.
 
+#include "GridGallery.h"
 #include "model/DockFolder.h"
 #include "ui/appearance/ColorScheme.h"
 #include "ui/appearance/DockIconPainter.h"
@@ -322,6 +323,7 @@ int main(int argc, char** argv)
         }
         ok &= save(symbolSheet(scheme), output, QStringLiteral("symbols") + suffix, written);
     }
+    ok &= renderGridGallery(output, samples.path(), written);
     ColorSchemes::force(std::nullopt);
 
     QTextStream out(stdout);
