@@ -3,6 +3,7 @@
 
 #include "GridGallery.h"
 #include "model/DockFolder.h"
+#include "PickerGallery.h"
 #include "ui/appearance/ColorScheme.h"
 #include "ui/appearance/DockIconPainter.h"
 #include "ui/appearance/SemanticColors.h"
@@ -322,6 +323,8 @@ int main(int argc, char** argv)
             ok &= save(widgetImage(card, scheme), output, QStringLiteral("card-and-dock-button") + suffix, written);
         }
         ok &= save(symbolSheet(scheme), output, QStringLiteral("symbols") + suffix, written);
+        for (const auto& [name, picture] : pickerPictures(scheme))
+            ok &= save(picture, output, name + suffix, written);
     }
     ok &= renderGridGallery(output, samples.path(), written);
     ColorSchemes::force(std::nullopt);
