@@ -115,6 +115,7 @@ TEST_F(CompanionViewTest, SelectionFollowsTheFolderList)
 
     clickRow(3);
     EXPECT_EQ(view->selection(), folders[2].id);
+    EXPECT_EQ(detailName(), QStringLiteral("folderDetail"));
     // Removing the selected folder moves the selection to the first one left.
     store->deleteFolder(folders[2]);
     EXPECT_EQ(view->selection(), folders[0].id);
@@ -153,7 +154,13 @@ TEST_F(CompanionViewTest, NewFolderButtonSelectsTheNewFolderAndTheCommandDoesNot
 
     QTest::mouseClick(shown.newFolderButton(), Qt::LeftButton);
     ASSERT_EQ(app.store().folders().size(), 3);
-    EXPECT_EQ(shown.selection(), app.store().folders().last().id);
+    const DockFolder added = app.store().folders().last();
+    EXPECT_EQ(shown.selection(), added.id);
+    EXPECT_EQ(shown.detail()->objectName(), QStringLiteral("folderDetail"));
+    // The window is titled after the folder in the editor, also once it is renamed.
+    EXPECT_EQ(app.window().windowTitle(), added.name);
+    app.store().renameFolder(added.id, QStringLiteral("Renamed"));
+    ASSERT_TRUE(waitUntil([&] { return app.window().windowTitle() == QStringLiteral("Renamed"); }));
 }
 
 TEST_F(CompanionViewTest, AddAllToDockIsDisabledExactlyWhileThereAreNoFolders)

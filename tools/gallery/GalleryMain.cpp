@@ -1,7 +1,9 @@
 // orvane-gallery <folder>: draws the folder icon, the sidebar thumbnail and the status panel in each of
 // their states, in the light and the dark scheme, as PNG files in <folder>, for looking at them side by side.
 
+#include "GridGallery.h"
 #include "model/DockFolder.h"
+#include "PickerGallery.h"
 #include "ui/appearance/ColorScheme.h"
 #include "ui/appearance/DockIconPainter.h"
 #include "ui/appearance/SemanticColors.h"
@@ -323,7 +325,10 @@ int main(int argc, char** argv)
             ok &= save(widgetImage(card, scheme), output, QStringLiteral("card-and-dock-button") + suffix, written);
         }
         ok &= save(symbolSheet(scheme), output, QStringLiteral("symbols") + suffix, written);
+        for (const auto& [name, picture] : pickerPictures(scheme))
+            ok &= save(picture, output, name + suffix, written);
     }
+    ok &= renderGridGallery(output, samples.path(), written);
     ColorSchemes::force(std::nullopt);
     ok &= writeWindowGallery(output, items, written);
 

@@ -95,7 +95,7 @@ void AppPickerCell::paintEvent(QPaintEvent*)
             QPen(SemanticColors::withOpacity(blue, selectedOutlineOpacity * m_selectedProgress), outlineWidth));
         painter.drawPath(shape);
     }
-    if (hasFocus()) {
+    if (hasFocus() && m_showsFocusRing) {
         painter.setPen(QPen(SemanticColors::withOpacity(SemanticColors::accent(this), 0.8), focusRingWidth));
         painter.drawPath(continuousRoundedRect(cell.adjusted(1, 1, -1, -1), cornerRadius - 1));
     }
@@ -155,6 +155,14 @@ void AppPickerCell::keyPressEvent(QKeyEvent* event)
     default:
         QAbstractButton::keyPressEvent(event);
     }
+}
+
+void AppPickerCell::focusInEvent(QFocusEvent* event)
+{
+    // The ring is for finding the focus from the keyboard; a click shows none.
+    m_showsFocusRing = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+                       event->reason() == Qt::ShortcutFocusReason;
+    QAbstractButton::focusInEvent(event);
 }
 
 void AppPickerCell::changeEvent(QEvent* event)

@@ -125,7 +125,7 @@ void FolderItemGridCell::paintEvent(QPaintEvent*)
         painter.fillPath(
             shape, SemanticColors::withOpacity(SemanticColors::label(scheme), hoverFillOpacity * m_hoverProgress));
     }
-    if (hasFocus()) {
+    if (hasFocus() && m_showsFocusRing) {
         painter.setPen(QPen(SemanticColors::withOpacity(SemanticColors::accent(this), 0.8), focusRingWidth));
         painter.drawPath(continuousRoundedRect(cell.adjusted(1, 1, -1, -1), cornerRadius - 1));
     }
@@ -260,6 +260,9 @@ void FolderItemGridCell::startDrag()
 
 void FolderItemGridCell::focusInEvent(QFocusEvent* event)
 {
+    // The ring is for finding the focus from the keyboard; a click or a window coming forward shows none.
+    m_showsFocusRing = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+                       event->reason() == Qt::ShortcutFocusReason;
     update();
     QWidget::focusInEvent(event);
 }

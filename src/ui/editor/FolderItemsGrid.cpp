@@ -61,7 +61,7 @@ FolderItemsGrid::FolderItemsGrid(QWidget* parent)
     stack->setContentsMargins(0, emptyPadding, 0, emptyPadding);
     stack->addWidget(m_emptySymbol, 0, Qt::AlignHCenter);
     stack->addWidget(m_emptyTitle, 0, Qt::AlignHCenter);
-    stack->addWidget(m_emptyHint, 0, Qt::AlignHCenter);
+    stack->addWidget(m_emptyHint);
     refreshEmptyState();
 }
 
@@ -103,7 +103,7 @@ void FolderItemsGrid::setItems(const QList<DockFolderItem>& items)
         setTabOrder(shown[i - 1], shown[i]);
     // Removing the focused item hands the focus to the one that takes its place, so Delete can go on.
     if (focusedCell && !shown.contains(focusedCell.data()) && !shown.isEmpty())
-        shown[std::min(focused, shown.size() - 1)]->setFocus(Qt::OtherFocusReason);
+        shown[std::min(focused, shown.size() - 1)]->setFocus(Qt::TabFocusReason);
     update();
 }
 

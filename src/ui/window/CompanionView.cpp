@@ -6,6 +6,7 @@
 #include "ui/appearance/ColorScheme.h"
 #include "ui/appearance/SemanticColors.h"
 #include "ui/appearance/Symbols.h"
+#include "ui/editor/CompanionFolderDetail.h"
 #include "ui/window/ContentUnavailableView.h"
 #include "ui/window/FolderListModel.h"
 #include "ui/window/FolderSidebar.h"
@@ -422,11 +423,38 @@ void CompanionView::showDetail()
     if (m_selection == appStoreFolderID()) {
         m_appStoreDetail->refresh();
         m_detail->setCurrentWidget(m_appStoreDetail);
+        dropEditor();
         setTitle(m_appStoreDetail->title());
         return;
     }
+    if (m_selection && m_store->folderBinding(m_selection)) {
+        // Another folder gets an editor of its own, with fresh view state.
+        if (!m_editor || m_editor->folderID() != *m_selection) {
+            dropEditor();
+            m_editor = new CompanionFolderDetail(*m_store, *m_selection, m_detail);
+            m_editor->setObjectName(QStringLiteral("folderDetail"));
+            connect(m_editor, &CompanionFolderDetail::titleChanged, this, [this](const QString& title) {
+                if (m_detail->currentWidget() == m_editor)
+                    setTitle(title);
+            });
+            m_detail->addWidget(m_editor);
+        }
+        m_detail->setCurrentWidget(m_editor);
+        setTitle(m_editor->title());
+        return;
+    }
     m_detail->setCurrentWidget(m_emptyState);
+    dropEditor();
     setTitle(localized("Orvane Companion"));
+}
+
+void CompanionView::dropEditor()
+{
+    if (!m_editor)
+        return;
+    m_detail->removeWidget(m_editor);
+    m_editor->deleteLater();
+    m_editor = nullptr;
 }
 
 void CompanionView::setTitle(const QString& title)

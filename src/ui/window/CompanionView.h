@@ -14,6 +14,7 @@
 
 #include <optional>
 
+class CompanionFolderDetail;
 class CompanionStore;
 class ContentUnavailableView;
 class FolderListModel;
@@ -78,6 +79,7 @@ private:
     void syncListSelection();
     void listSelectionChanged();
     void showDetail();
+    void dropEditor();
     void setTitle(const QString& title);
     void presentError();
     void moveFolders(const QList<qsizetype>& sources, qsizetype destination);
@@ -104,8 +106,7 @@ private:
     QPointer<QStackedWidget> m_detail;
     QPointer<ContentUnavailableView> m_emptyState;
     QPointer<MASFolderDetailView> m_appStoreDetail;
-    QPointer<QWidget> m_editor;
-    QUuid m_editorFolderID;
+    QPointer<CompanionFolderDetail> m_editor;
     QPointer<QMessageBox> m_errorAlert;
     QPointer<QMessageBox> m_resetDialog;
 };

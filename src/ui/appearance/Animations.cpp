@@ -1,9 +1,9 @@
-#include "ui/appearance/Animation.h"
+#include "ui/appearance/Animations.h"
 
 #include <QStyle>
 #include <QWidget>
 
-namespace Animation {
+namespace Animations {
 
 QEasingCurve easeOut()
 {
@@ -12,10 +12,10 @@ QEasingCurve easeOut()
     return curve;
 }
 
-bool isEnabled(const QWidget* widget)
+bool areEnabled(const QWidget* widget)
 {
     return widget && widget->isVisible() &&
            widget->style()->styleHint(QStyle::SH_Widget_Animation_Duration, nullptr, widget) > 0;
 }
 
-} // namespace Animation
+} // namespace Animations

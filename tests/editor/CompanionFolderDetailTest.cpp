@@ -1,0 +1,293 @@
+#include "ui/editor/CompanionFolderDetail.h"
+
+#include "dockapps/DockAppFixture.h"
+#include "ui/appearance/SemanticColors.h"
+#include "ui/editor/CapsuleLabel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+class CompanionFolderDetailTest : public DockAppFixture
+{
+protected:
+    void TearDown() override
+    {
+        m_editor.reset();
+        DockAppFixture::TearDown();
+    }
+
+    CompanionFolderDetail& showEditor(const QUuid& folderID)
+    {
+        m_editor = std::make_unique<CompanionFolderDetail>(*m_store, folderID);
+        m_editor->resize(720, 900);
+        m_editor->show();
+        QApplication::setActiveWindow(m_editor.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_editor.get()));
+        return *m_editor;
+    }
+
+    template <typename T>
+    T* child(const char* objectName) const
+    {
+        return m_editor->findChild<T*>(QString::fromLatin1(objectName));
+    }
+    QLineEdit* nameField() const { return child<QLineEdit>("folderNameField"); }
+    QPushButton* dockButton() const { return child<QPushButton>("dockButton"); }
+    QAction* action(const char* objectName) const { return child<QAction>(objectName); }
+    bool isShown(const char* objectName) const
+    {
+        const QWidget* widget = child<QWidget>(objectName);
+        return widget && widget->isVisibleTo(m_editor.get());
+    }
+
+    // Replaces the field's text the way a user does: select everything, type.
+    void type(const QString& text) const
+    {
+        nameField()->setFocus();
+        nameField()->selectAll();
+        QTest::keyClick(nameField(), Qt::Key_Backspace);
+        QTest::keyClicks(nameField(), text);
+    }
+
+    QString folderName(const QUuid& id) const { return folder(id).name; }
+    bool exists(const QUuid& id) const { return folder(id).id == id; }
+    QString dockAppPath(const QString& name) const
+    {
+        return dockAppsDirectory() + u'/' + name + QStringLiteral(".app");
+    }
+
+    std::unique_ptr<CompanionFolderDetail> m_editor;
+};
+
+QColor dotColor(const QPushButton& button)
+{
+    const QImage image = button.icon().pixmap(button.iconSize()).toImage();
+    return image.pixelColor(image.height() / 2, image.height() / 2);
+}
+
+TEST_F(CompanionFolderDetailTest, ReturnCommitsTheTrimmedNameAndEmptyOrUnchangedNamesRenameNothing)
+{
+    struct Case
+    {
+        QString typed;
+        QString expectedName;
+        bool renames;
+    };
+    const Case cases[] = {
+        {QStringLiteral("  Trimmed \t"), QStringLiteral("Trimmed"), true},
+        {QStringLiteral("   "), QStringLiteral("Games"), false},
+        {QStringLiteral("Games"), QStringLiteral("Games"), false},
+        {QStringLiteral(" Games "), QStringLiteral("Games"), false},
+    };
+    makeStore(Host::Missing);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const DockFolder folder = namedFolder(QStringLiteral("Games"));
+        CompanionFolderDetail& editor = showEditor(folder.id);
+        QSignalSpy renamed(m_store.get(), &CompanionStore::foldersChanged);
+        QSignalSpy title(&editor, &CompanionFolderDetail::titleChanged);
+        type(c.typed);
+        EXPECT_EQ(renamed.count(), 0);
+
+        QTest::keyClick(nameField(), Qt::Key_Return);
+
+        EXPECT_EQ(folderName(folder.id), c.expectedName);
+        EXPECT_EQ(nameField()->text(), c.expectedName);
+        EXPECT_EQ(editor.title(), c.expectedName);
+        EXPECT_EQ(renamed.count(), c.renames ? 1 : 0);
+        EXPECT_EQ(title.count(), c.renames ? 1 : 0);
+    }
+}
+
+TEST_F(CompanionFolderDetailTest, LeavingTheFieldOrTheFolderKeepsTheNameUncommitted)
+{
+    makeStore(Host::Missing);
+    const DockFolder folder = namedFolder(QStringLiteral("Games"));
+    showEditor(folder.id);
+    type(QStringLiteral("Draft"));
+
+    QTest::keyClick(nameField(), Qt::Key_Tab);
+    ASSERT_FALSE(nameField()->hasFocus());
+    nameField()->setFocus();
+    nameField()->clearFocus();
+    EXPECT_EQ(folderName(folder.id), QStringLiteral("Games"));
+    EXPECT_EQ(nameField()->text(), QStringLiteral("Draft"));
+
+    // Another folder selected: the window replaces the editor.
+    m_editor.reset();
+    EXPECT_EQ(folderName(folder.id), QStringLiteral("Games"));
+}
+
+TEST_F(CompanionFolderDetailTest, FieldFollowsRenamesFromElsewhereUnlessEdited)
+{
+    makeStore(Host::Missing);
+    const DockFolder folder = namedFolder(QStringLiteral("Games"));
+    CompanionFolderDetail& editor = showEditor(folder.id);
+    QSignalSpy title(&editor, &CompanionFolderDetail::titleChanged);
+
+    m_store->renameFolder(folder.id, QStringLiteral("Play"));
+    EXPECT_EQ(nameField()->text(), QStringLiteral("Play"));
+    EXPECT_EQ(editor.title(), QStringLiteral("Play"));
+    ASSERT_EQ(title.count(), 1);
+    EXPECT_EQ(title.first().first().toString(), QStringLiteral("Play"));
+
+    type(QStringLiteral("Draft"));
+    m_store->renameFolder(folder.id, QStringLiteral("Fun"));
+    EXPECT_EQ(nameField()->text(), QStringLiteral("Draft"));
+    EXPECT_EQ(editor.title(), QStringLiteral("Fun"));
+}
+
+TEST_F(CompanionFolderDetailTest, ButtonLabelDotAndRevealFollowTheInstalledState)
+{
+    makeStore(Host::Missing);
+    for (const bool installed : {false, true}) {
+        SCOPED_TRACE(installed ? "installed" : "not installed");
+        const DockFolder folder = m_store->addFolder();
+        if (installed)
+            writeBareBundle(folder.name + QStringLiteral(".app"), folder.id);
+        const CompanionFolderDetail& editor = showEditor(folder.id);
+        const ColorScheme scheme = ColorSchemes::of(&editor);
+
+        EXPECT_EQ(editor.isInstalled(), installed);
+        EXPECT_EQ(dockButton()->text(), installed ? QStringLiteral("Update Dock") : QStringLiteral("Show in Dock"));
+        EXPECT_EQ(dockButton()->accessibleName(), dockButton()->text());
+        const QColor expectedDot = installed ? SemanticColors::green(scheme)
+                                             : SemanticColors::withOpacity(SemanticColors::secondaryLabel(scheme), 0.5);
+        const QColor dot = dotColor(*dockButton());
+        EXPECT_NEAR(dot.redF(), expectedDot.redF(), 0.02);
+        EXPECT_NEAR(dot.greenF(), expectedDot.greenF(), 0.02);
+        EXPECT_NEAR(dot.alphaF(), expectedDot.alphaF(), 0.02);
+
+        QAction* reveal = action("revealInFinder");
+        ASSERT_NE(reveal, nullptr);
+        EXPECT_EQ(reveal->isEnabled(), installed);
+        m_workspace->revealed.clear();
+        reveal->trigger();
+        EXPECT_EQ(m_workspace->revealed, installed ? QStringList{dockAppPath(folder.name)} : QStringList());
+    }
+}
+
+class DockButtonTest : public CompanionFolderDetailTest, public ::testing::WithParamInterface<bool>
+{};
+
+// Both buttons commit the edited name first; "Update Dock" then races the rebuild that the rename starts.
+TEST_P(DockButtonTest, CommitsTheNameAndEndsWithOneDockAppUnderIt)
+{
+    const bool installedBefore = GetParam();
+    makeStore();
+    const DockFolder folder = namedFolder(QStringLiteral("Old"));
+    if (installedBefore) {
+        install(folder);
+        ASSERT_TRUE(waitForRunning(folder.id));
+    }
+    showEditor(folder.id);
+    ASSERT_EQ(dockButton()->text(), installedBefore ? QStringLiteral("Update Dock") : QStringLiteral("Show in Dock"));
+    type(QStringLiteral("New Name"));
+
+    QTest::mouseClick(dockButton(), Qt::LeftButton);
+    EXPECT_EQ(folderName(folder.id), QStringLiteral("New Name"));
+
+    const qsizetype expectedLaunches = installedBefore ? 3 : 1;
+    EXPECT_TRUE(waitUntil([&] { return launches(folder.id).size() == expectedLaunches; }, 60000));
+    EXPECT_TRUE(waitForRunning(folder.id, 1));
+    EXPECT_EQ(m_store->dockAppURLs(folder.id), QStringList{dockAppPath(QStringLiteral("New Name"))});
+    EXPECT_EQ(m_store->errorMessage(), QString());
+    EXPECT_TRUE(waitUntil([&] { return dockButton()->text() == QStringLiteral("Update Dock"); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLabels, DockButtonTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "UpdateDock" : "ShowInDock"; });
+
+TEST_F(CompanionFolderDetailTest, LockedFolderIsShownReadOnlyAndNothingEditsIt)
+{
+    makeStore(Host::Missing);
+    const DockFolder folder = namedFolder(QStringLiteral("Orvane"));
+    writeBareBundle(QStringLiteral("Orvane.app"), folder.id);
+    m_store->setLockedFolderIDs({folder.id});
+    CompanionFolderDetail& editor = showEditor(folder.id);
+
+    EXPECT_TRUE(editor.isLocked());
+    for (const char* hidden : {"folderNameField", "dockButton", "statusPanel", "appearanceSection", "addAppsButton"})
+        EXPECT_FALSE(isShown(hidden)) << hidden;
+    ASSERT_TRUE(isShown("lockedFolderName"));
+    EXPECT_EQ(child<QLabel>("lockedFolderName")->text(), QStringLiteral("Orvane"));
+    ASSERT_TRUE(isShown("lockedPill"));
+    EXPECT_EQ(child<CapsuleLabel>("lockedPill")->text(), QStringLiteral("App Store Folder"));
+    EXPECT_TRUE(isShown("contentsCard"));
+    EXPECT_TRUE(isShown("itemCount"));
+    ASSERT_NE(action("revealInFinder"), nullptr);
+    EXPECT_TRUE(action("revealInFinder")->isVisible());
+    EXPECT_FALSE(action("revealInFinder")->isEnabled());
+    EXPECT_FALSE(action("removeFolder")->isVisible());
+
+    // The hidden controls do nothing either.
+    nameField()->setText(QStringLiteral("Renamed"));
+    Q_EMIT nameField()->returnPressed();
+    dockButton()->click();
+    action("removeFolder")->trigger();
+    QTest::qWait(0);
+    EXPECT_EQ(folderName(folder.id), QStringLiteral("Orvane"));
+    EXPECT_EQ(m_editor->findChild<QMessageBox*>(), nullptr);
+    EXPECT_TRUE(m_workspace->launches.isEmpty());
+
+    // Unlocked (the library changed underneath): the editable form returns.
+    m_store->setLockedFolderIDs({});
+    EXPECT_FALSE(editor.isLocked());
+    for (const char* shown : {"folderNameField", "dockButton", "statusPanel", "appearanceSection", "addAppsButton"})
+        EXPECT_TRUE(isShown(shown)) << shown;
+    EXPECT_FALSE(isShown("lockedPill"));
+    EXPECT_TRUE(action("removeFolder")->isVisible());
+}
+
+TEST_F(CompanionFolderDetailTest, RemoveFolderAsksAndOnlyTheDestructiveButtonRemoves)
+{
+    makeStore(Host::Missing);
+    const DockFolder folder = namedFolder(QStringLiteral("Games"));
+    const DockFolder other = m_store->addFolder();
+    CompanionFolderDetail& editor = showEditor(folder.id);
+
+    const auto confirm = [&](const QString& buttonText) {
+        action("removeFolder")->trigger();
+        auto* dialog = m_editor->findChild<QMessageBox*>();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Remove Folder"));
+        EXPECT_EQ(dialog->informativeText(), QStringLiteral("The Dock icon will also be removed."));
+        QStringList buttons;
+        QAbstractButton* chosen = nullptr;
+        for (QAbstractButton* button : dialog->buttons()) {
+            buttons.append(button->text());
+            if (button->text() == buttonText)
+                chosen = button;
+        }
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Remove Folder")}));
+        ASSERT_NE(chosen, nullptr);
+        QTest::mouseClick(chosen, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return m_editor->findChild<QMessageBox*>() == nullptr; }));
+    };
+
+    confirm(QStringLiteral("Cancel"));
+    QTest::qWait(0);
+    EXPECT_TRUE(exists(folder.id));
+
+    confirm(QStringLiteral("Remove Folder"));
+    EXPECT_TRUE(waitUntil([&] { return !exists(folder.id); }));
+    EXPECT_TRUE(exists(other.id));
+    // The editor outlives its folder without acting on anything.
+    EXPECT_FALSE(editor.isEnabled());
+    EXPECT_EQ(editor.title(), QStringLiteral("Games"));
+}
+
+} // namespace
