@@ -1,5 +1,6 @@
-#include "OrvaneCompanionApp.h"
+#include "app/OrvaneCompanionApp.h"
 
+#include "app/UpdateOnActivation.h"
 #include "model/Localized.h"
 #include "store/CompanionStore.h"
 #include "ui/editor/CompanionWindowBackground.h"
@@ -42,6 +43,9 @@ OrvaneCompanionApp::~OrvaneCompanionApp()
 
 void OrvaneCompanionApp::buildWindow()
 {
+    if (qGuiApp)
+        checkForUpdatesOnActivation(*qGuiApp, *m_store);
+
     m_window = std::make_unique<QMainWindow>();
     m_window->setObjectName(QStringLiteral("companionWindow"));
     m_view = new CompanionView(*m_store, m_window.get());

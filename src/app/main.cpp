@@ -1,4 +1,4 @@
-#include "OrvaneCompanionApp.h"
+#include "app/OrvaneCompanionApp.h"
 
 #include <QApplication>
 

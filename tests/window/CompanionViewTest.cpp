@@ -1,8 +1,8 @@
 #include "ui/window/CompanionView.h"
 
+#include "app/OrvaneCompanionApp.h"
 #include "FeedServer.h"
 #include "model/AppStoreFolder.h"
-#include "OrvaneCompanionApp.h"
 #include "store/StoreTesting.h"
 #include "ui/window/ContentUnavailableView.h"
 #include "ui/window/FolderListModel.h"

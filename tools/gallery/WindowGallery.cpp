@@ -1,8 +1,8 @@
 #include "WindowGallery.h"
 
+#include "app/OrvaneCompanionApp.h"
 #include "model/AppStoreFolder.h"
 #include "model/Uuid.h"
-#include "OrvaneCompanionApp.h"
 #include "store/CompanionStore.h"
 #include "ui/appearance/ColorScheme.h"
 

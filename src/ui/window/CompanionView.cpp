@@ -135,6 +135,7 @@ CompanionView::CompanionView(CompanionStore& store, QWidget* parent)
         refreshRows();
         showDetail();
     });
+    connect(&store, &CompanionStore::dockAppsChanged, this, &CompanionView::refreshRows);
     connect(&store, &CompanionStore::availableUpdateChanged, this, &CompanionView::refreshBanners);
     connect(&store, &CompanionStore::errorMessageChanged, this, &CompanionView::presentError);
 
