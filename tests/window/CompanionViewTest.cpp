@@ -107,6 +107,30 @@ INSTANTIATE_TEST_SUITE_P(Hosts, AppStoreRowTest, testing::Values(Host::Installed
                              return std::string(info.param == Host::Installed ? "Installed" : "Missing");
                          });
 
+TEST_F(CompanionViewTest, RowsShowTheInstalledStateOfTheStoresScan)
+{
+    const QList<DockFolder> folders{makeFolder("Work"), makeFolder("Games")};
+    seed(folders);
+    const QString bundle = home.filePath(QStringLiteral("Applications/Orvane/Games.app"));
+    ASSERT_TRUE(writeFile(bundle + QStringLiteral("/Contents/Info.plist"),
+                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                          "<key>DockFolderID</key><string>" +
+                              uuidText(folders[1].id).toUtf8() + "</string></dict></plist>\n"));
+    // Without a host nothing rebuilds the copy at start.
+    open(Host::Missing);
+    const auto statuses = [this] {
+        QStringList texts;
+        for (int row = 0; row < model()->rowCount(); ++row)
+            texts.append(model()->index(row).data(Qt::AccessibleDescriptionRole).toString());
+        return texts;
+    };
+    EXPECT_EQ(statuses(), (QStringList{"Not added yet", "Ready in Dock"}));
+
+    ASSERT_TRUE(QDir(bundle).removeRecursively());
+    seed(folders);
+    ASSERT_TRUE(waitUntil([&] { return statuses() == QStringList{"Not added yet", "Not added yet"}; }));
+}
+
 TEST_F(CompanionViewTest, SelectionFollowsTheFolderList)
 {
     const QList<DockFolder> folders{makeFolder("Work"), makeFolder("Games"), makeFolder("Music")};
