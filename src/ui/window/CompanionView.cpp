@@ -135,11 +135,12 @@ CompanionView::CompanionView(CompanionStore& store, QWidget* parent)
         refreshRows();
         showDetail();
     });
-    connect(&store, &CompanionStore::dockAppsChanged, this, &CompanionView::refreshRows);
+    connect(&store, &CompanionStore::dockAppsChanged, this, &CompanionView::refreshHostPresence);
     connect(&store, &CompanionStore::availableUpdateChanged, this, &CompanionView::refreshBanners);
     connect(&store, &CompanionStore::errorMessageChanged, this, &CompanionView::presentError);
 
     refreshColors();
+    m_isOrvaneInstalled = store.isOrvaneInstalled();
     refreshRows();
     refreshBanners();
     showDetail();
@@ -302,16 +303,24 @@ void CompanionView::changeEvent(QEvent* event)
         break;
     case QEvent::ActivationChange:
         // Orvane may have been installed or removed while the window was in the background.
-        if (isActiveWindow()) {
-            refreshRows();
-            refreshBanners();
-            showDetail();
-        }
+        if (isActiveWindow())
+            refreshHostPresence();
         break;
     default:
         break;
     }
     QWidget::changeEvent(event);
+}
+
+void CompanionView::refreshHostPresence()
+{
+    if (!m_store)
+        return;
+    m_isOrvaneInstalled = m_store->isOrvaneInstalled();
+    m_appStoreDetail->refresh();
+    refreshRows();
+    refreshBanners();
+    showDetail();
 }
 
 void CompanionView::refreshRows()
@@ -321,7 +330,7 @@ void CompanionView::refreshRows()
     const QList<DockFolder>& folders = m_store->folders();
     QList<FolderListModel::Row> rows;
     rows.reserve(folders.size() + 1);
-    if (m_store->isOrvaneInstalled()) {
+    if (m_isOrvaneInstalled) {
         DockFolder appStoreFolder;
         appStoreFolder.id = appStoreFolderID();
         appStoreFolder.name = QStringLiteral("Orvane");
@@ -341,7 +350,7 @@ void CompanionView::refreshBanners()
 {
     if (!m_store)
         return;
-    m_missingBanner->setVisible(!m_store->isOrvaneInstalled());
+    m_missingBanner->setVisible(!m_isOrvaneInstalled);
     const std::optional<UpdateInfo>& update = m_store->availableUpdate();
     if (update)
         m_updateBanner->setInfo(*update);
@@ -422,7 +431,6 @@ void CompanionView::showDetail()
     if (!m_store)
         return;
     if (m_selection == appStoreFolderID()) {
-        m_appStoreDetail->refresh();
         m_detail->setCurrentWidget(m_appStoreDetail);
         dropEditor();
         setTitle(m_appStoreDetail->title());

@@ -72,6 +72,9 @@ protected:
 
 private:
     QWidget* makeSidebarColumn();
+    // Looks for the installed Orvane again. Finding it reads the applications folders, so the window asks
+    // on start, whenever it becomes active and when the Dock apps change, not at every announcement.
+    void refreshHostPresence();
     void refreshRows();
     void refreshBanners();
     void refreshColors();
@@ -89,6 +92,7 @@ private:
     bool m_isConfirmingReset = false;
     bool m_hasAppeared = false;
     bool m_isSyncingSelection = false;
+    bool m_isOrvaneInstalled = false;
     QString m_title;
 
     QPointer<OrvaneMissingBanner> m_missingBanner;

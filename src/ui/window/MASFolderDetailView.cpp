@@ -117,12 +117,6 @@ void MASFolderDetailView::refresh()
     m_open->setVisible(m_orvaneURL.has_value());
 }
 
-void MASFolderDetailView::showEvent(QShowEvent* event)
-{
-    refresh();
-    QScrollArea::showEvent(event);
-}
-
 void MASFolderDetailView::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange) {

@@ -30,7 +30,6 @@ public:
     QPushButton* openButton() const { return m_open; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
