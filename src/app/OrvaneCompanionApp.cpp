@@ -55,7 +55,7 @@ void OrvaneCompanionApp::buildWindow()
     connect(m_view, &CompanionView::titleChanged, m_window.get(), &QMainWindow::setWindowTitle);
     CompanionWindowBackground::apply(m_view);
 
-    QMenu* file = m_window->menuBar()->addMenu(localized("File"));
+    QMenu* file = m_window->menuBar()->addMenu(localized("&File"));
     // Replaces the platform's new-window command; unlike the toolbar button it leaves the selection alone.
     m_newFolder = file->addAction(localized("New Dock Folder"));
     m_newFolder->setObjectName(QStringLiteral("newDockFolderCommand"));

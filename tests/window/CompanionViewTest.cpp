@@ -187,6 +187,24 @@ TEST_F(CompanionViewTest, NewFolderButtonSelectsTheNewFolderAndTheCommandDoesNot
     ASSERT_TRUE(waitUntil([&] { return app.window().windowTitle() == QStringLiteral("Renamed"); }));
 }
 
+TEST_F(CompanionViewTest, KeyboardAloneSelectsRowsAndAddsFolders)
+{
+    const QList<DockFolder> folders{makeFolder("Work"), makeFolder("Games")};
+    seed(folders);
+    open(Host::Missing);
+    // The list has the focus from the start; the arrows walk its rows.
+    ASSERT_TRUE(waitUntil([&] { return view->sidebar()->hasFocus(); }));
+    QTest::keyClick(view->sidebar(), Qt::Key_Down);
+    EXPECT_EQ(view->selection(), folders[1].id);
+
+    view->newFolderButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view->newFolderButton(), Qt::Key_Space);
+    ASSERT_EQ(store->folders().size(), 3);
+    EXPECT_EQ(view->selection(), store->folders().last().id);
+    EXPECT_TRUE(view->newFolderButton()->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(view->actionsButton()->focusPolicy() & Qt::TabFocus);
+}
+
 TEST_F(CompanionViewTest, AddAllToDockIsDisabledExactlyWhileThereAreNoFolders)
 {
     open();
