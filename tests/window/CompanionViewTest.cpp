@@ -3,7 +3,9 @@
 #include "app/OrvaneCompanionApp.h"
 #include "FeedServer.h"
 #include "model/AppStoreFolder.h"
+#include "platform/LinuxMainBundle.h"
 #include "store/StoreTesting.h"
+#include "support/BuildPaths.h"
 #include "ui/window/ContentUnavailableView.h"
 #include "ui/window/FolderListModel.h"
 #include "ui/window/FolderSidebar.h"
@@ -129,6 +131,37 @@ TEST_F(CompanionViewTest, RowsShowTheInstalledStateOfTheStoresScan)
     ASSERT_TRUE(QDir(bundle).removeRecursively());
     seed(folders);
     ASSERT_TRUE(waitUntil([&] { return statuses() == QStringList{"Not added yet", "Not added yet"}; }));
+}
+
+TEST_F(CompanionViewTest, OpenOrvaneStartsTheHostBesideTheProgram)
+{
+    // The program's own bundle, with the sample host beside it.
+    CompanionEnvironment beside = environment();
+    beside.mainBundle = std::make_shared<LinuxMainBundle>(BuildPaths::companionBundle());
+    open(Host::Missing, beside);
+    ASSERT_EQ(rowNames().value(0), QStringLiteral("Orvane"));
+    clickRow(0);
+    auto* appStoreView = qobject_cast<MASFolderDetailView*>(view->detail());
+    ASSERT_TRUE(appStoreView);
+    EXPECT_EQ(appStoreView->shownOrvaneURL(), BuildPaths::sampleHost());
+
+    Workspace& workspace = *store->environment().workspace;
+    QSet<qint64> before;
+    for (const auto& running : workspace.runningApplications(QStringLiteral("qv.Orvane")))
+        before.insert(running->processIdentifier());
+    QTest::mouseClick(appStoreView->openButton(), Qt::LeftButton);
+    std::shared_ptr<RunningApplication> started;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& running : workspace.runningApplications(QStringLiteral("qv.Orvane"))) {
+            if (!before.contains(running->processIdentifier()))
+                started = running;
+        }
+        return started != nullptr;
+    }));
+    started->terminate();
+    if (!waitUntil([&] { return started->isTerminated(); }))
+        started->forceTerminate();
+    EXPECT_TRUE(waitUntil([&] { return started->isTerminated(); }));
 }
 
 TEST_F(CompanionViewTest, SelectionFollowsTheFolderList)

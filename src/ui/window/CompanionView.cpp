@@ -140,10 +140,7 @@ CompanionView::CompanionView(CompanionStore& store, QWidget* parent)
     connect(&store, &CompanionStore::errorMessageChanged, this, &CompanionView::presentError);
 
     refreshColors();
-    m_isOrvaneInstalled = store.isOrvaneInstalled();
-    refreshRows();
-    refreshBanners();
-    showDetail();
+    refreshHostPresence();
     presentError();
 }
 
@@ -316,8 +313,9 @@ void CompanionView::refreshHostPresence()
 {
     if (!m_store)
         return;
-    m_isOrvaneInstalled = m_store->isOrvaneInstalled();
-    m_appStoreDetail->refresh();
+    const std::optional<QString> orvaneURL = m_store->installedOrvaneURL();
+    m_isOrvaneInstalled = orvaneURL.has_value();
+    m_appStoreDetail->setOrvaneURL(orvaneURL);
     refreshRows();
     refreshBanners();
     showDetail();
@@ -339,8 +337,7 @@ void CompanionView::refreshRows()
     for (const DockFolder& folder : folders)
         rows.append({.folder = folder, .isLocked = false, .isInstalled = m_store->isDockAppInstalled(folder)});
     m_model->setRows(std::move(rows));
-    if (m_sidebar->folderModel()->dropTargetedFolderID() &&
-        m_model->rowOf(*m_sidebar->folderModel()->dropTargetedFolderID()) < 0)
+    if (m_model->dropTargetedFolderID() && m_model->rowOf(*m_model->dropTargetedFolderID()) < 0)
         m_sidebar->setDropTargetedFolderID(std::nullopt);
     m_addAllToDock->setEnabled(!folders.isEmpty());
     syncListSelection();
@@ -386,7 +383,6 @@ void CompanionView::refreshColors()
 void CompanionView::foldersChanged()
 {
     refreshRows();
-    refreshBanners();
     if (!m_store)
         return;
     // Keep the App Store folder and any folder still in the list; otherwise fall back to the first.

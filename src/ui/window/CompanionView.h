@@ -73,7 +73,7 @@ protected:
 private:
     QWidget* makeSidebarColumn();
     // Looks for the installed Orvane again. Finding it reads the applications folders, so the window asks
-    // on start, whenever it becomes active and when the Dock apps change, not at every announcement.
+    // once on start, whenever it becomes active and when the Dock apps change, not at every announcement.
     void refreshHostPresence();
     void refreshRows();
     void refreshBanners();
