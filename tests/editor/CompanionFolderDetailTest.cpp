@@ -1,18 +1,30 @@
 #include "ui/editor/CompanionFolderDetail.h"
 
 #include "dockapps/DockAppFixture.h"
+#include "model/FileURL.h"
 #include "ui/appearance/SemanticColors.h"
+#include "ui/appearance/SymbolPicker.h"
+#include "ui/editor/AppPickerCell.h"
+#include "ui/editor/AppPickerSheet.h"
 #include "ui/editor/CapsuleLabel.h"
+#include "ui/editor/FolderItemsGrid.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -58,6 +70,24 @@ protected:
         nameField()->selectAll();
         QTest::keyClick(nameField(), Qt::Key_Backspace);
         QTest::keyClicks(nameField(), text);
+    }
+
+    // A drag entering the contents card and then dropping there: whether each was accepted.
+    std::pair<bool, bool> dragOntoCard(const QMimeData& data) const
+    {
+        QWidget* card = child<QWidget>("contentsCard");
+        const QPoint inside(card->width() / 2, 8);
+        QDragEnterEvent enter(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(card, &enter);
+        const bool targeted = m_editor->isContentsDropTargeted();
+        EXPECT_EQ(child<FolderItemsGrid>("itemsGrid")->isDropTargeted(), targeted);
+        QDropEvent drop(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(card, &drop);
+        EXPECT_FALSE(m_editor->isContentsDropTargeted());
+        // Let every load of the dropped files finish and report.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        return {enter.isAccepted() && targeted, drop.isAccepted()};
     }
 
     QString folderName(const QUuid& id) const { return folder(id).name; }
@@ -175,6 +205,123 @@ TEST_F(CompanionFolderDetailTest, ButtonLabelDotAndRevealFollowTheInstalledState
         m_workspace->revealed.clear();
         reveal->trigger();
         EXPECT_EQ(m_workspace->revealed, installed ? QStringList{dockAppPath(folder.name)} : QStringList());
+    }
+}
+
+TEST_F(CompanionFolderDetailTest, CardTakesDroppedFilesOnlyAndOnlyWhileUnlocked)
+{
+    struct Case
+    {
+        const char* name;
+        bool locked;
+        bool offersFiles;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"files", false, true, true},
+        {"plain text", false, false, false},
+        {"files on a locked folder", true, true, false},
+    };
+    makeStore(Host::Missing);
+    const QStringList paths{homePath() + QStringLiteral("/Report.txt"), homePath() + QStringLiteral("/Photos")};
+    ASSERT_TRUE(writeFile(paths[0], "report"));
+    ASSERT_TRUE(QDir().mkpath(paths[1]));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DockFolder added = m_store->addFolder();
+        m_store->setLockedFolderIDs(c.locked ? QSet<QUuid>{added.id} : QSet<QUuid>{});
+        showEditor(added.id);
+        QMimeData data;
+        if (c.offersFiles)
+            data.setUrls({fileURLForPath(paths[0]), fileURLForPath(paths[1])});
+        else
+            data.setText(added.id.toString(QUuid::WithoutBraces).toUpper());
+
+        const auto [entered, dropped] = dragOntoCard(data);
+
+        EXPECT_EQ(entered, c.accepted);
+        EXPECT_EQ(dropped, c.accepted);
+        QList<QUrl> urls;
+        for (const DockFolderItem& item : folder(added.id).items)
+            urls.append(item.url);
+        const QSet<QUrl> expected =
+            c.accepted ? QSet<QUrl>{fileURLForPath(paths[0]), fileURLForPath(paths[1])} : QSet<QUrl>{};
+        EXPECT_EQ(QSet<QUrl>(urls.begin(), urls.end()), expected);
+        EXPECT_EQ(child<CapsuleLabel>("itemCount")->text(), QString::number(urls.size()));
+    }
+}
+
+TEST_F(CompanionFolderDetailTest, AddAppsOffersTheAppsNotYetInTheFolderAndAddsThePicked)
+{
+    makeStore(Host::Missing);
+    const QString apps = homePath() + QStringLiteral("/Apps");
+    for (const char* name : {"Mail.app", "Notes.app"})
+        ASSERT_TRUE(QDir().mkpath(apps + u'/' + QString::fromLatin1(name) + QStringLiteral("/Contents")));
+    const QUrl mail = fileURLForPath(apps + QStringLiteral("/Mail.app"));
+    const QUrl notes = fileURLForPath(apps + QStringLiteral("/Notes.app"));
+    const DockFolder added = m_store->addFolder();
+    m_store->addItems({mail}, added.id);
+    CompanionFolderDetail& editor = showEditor(added.id);
+    editor.setAppSearchRoots({apps});
+
+    QTest::mouseClick(child<QPushButton>("addAppsButton"), Qt::LeftButton);
+    const QPointer<AppPickerSheet> sheet = editor.appPicker();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isModal());
+    ASSERT_TRUE(waitUntil([&] { return sheet->installedApps().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return sheet->cell(notes) != nullptr; }));
+    EXPECT_TRUE(sheet->cell(mail)->isAlreadyAdded());
+    QTest::mouseClick(sheet->cell(notes), Qt::LeftButton);
+    QTest::mouseClick(sheet->addButton(), Qt::LeftButton);
+
+    EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+    QList<QUrl> urls;
+    for (const DockFolderItem& item : folder(added.id).items)
+        urls.append(item.url);
+    EXPECT_EQ(urls, (QList<QUrl>{mail, notes}));
+}
+
+TEST_F(CompanionFolderDetailTest, IconImagePanelStoresTheChosenImageAsASquarePNG)
+{
+    makeStore(Host::Missing);
+    const QString imagePath = homePath() + QStringLiteral("/Wide.png");
+    QImage wide(1024, 512, QImage::Format_RGB32);
+    wide.fill(Qt::darkCyan);
+    ASSERT_TRUE(wide.save(imagePath));
+    const DockFolder added = m_store->addFolder();
+    m_store->setIconSymbol(QStringLiteral("star.fill"), added.id);
+    CompanionFolderDetail& editor = showEditor(added.id);
+    auto* symbols = child<SymbolPicker>("symbolPicker");
+    ASSERT_NE(symbols, nullptr);
+
+    for (const bool accepts : {false, true}) {
+        SCOPED_TRACE(accepts ? "chosen" : "cancelled");
+        QTest::mouseClick(symbols->customImageTile(), Qt::LeftButton);
+        const QPointer<QFileDialog> panel = editor.iconImagePanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->windowTitle(), QStringLiteral("Choose Icon Image"));
+        EXPECT_FALSE(panel->isModal());
+        EXPECT_EQ(panel->fileMode(), QFileDialog::ExistingFile);
+        const QString filter = panel->nameFilters().join(u' ');
+        for (const char* pattern : {"*.png", "*.jpg", "*.jpeg", "*.tiff", "*.bmp", "*.icns", "*.heic"})
+            EXPECT_TRUE(filter.contains(QString::fromLatin1(pattern))) << pattern;
+        panel->selectFile(imagePath);
+        // As the panel's own buttons do.
+        QDialog* dialog = panel.data();
+        if (accepts)
+            dialog->accept();
+        else
+            dialog->reject();
+        EXPECT_TRUE(waitUntil([&] { return panel.isNull(); }));
+
+        const DockFolder shown = folder(added.id);
+        ASSERT_EQ(shown.customIconData.has_value(), accepts);
+        if (accepts) {
+            const QImage stored = QImage::fromData(*shown.customIconData, "PNG");
+            EXPECT_EQ(stored.size(), QSize(256, 256));
+            EXPECT_EQ(shown.iconSymbol, std::nullopt);
+            EXPECT_TRUE(symbols->hasCustomIcon());
+        }
     }
 }
 
