@@ -72,6 +72,18 @@ protected:
         QTest::keyClicks(nameField(), text);
     }
 
+    // Every save is read back by the store a moment later, and each load clears the locks; a test that locks
+    // a folder waits for that load first.
+    void lock(const QSet<QUuid>& ids) const
+    {
+        bool reloaded = false;
+        const QMetaObject::Connection connection = QObject::connect(m_store.get(), &CompanionStore::foldersChanged,
+                                                                    [&] { reloaded |= m_store->isReloading(); });
+        EXPECT_TRUE(waitUntil([&] { return reloaded; }));
+        QObject::disconnect(connection);
+        m_store->setLockedFolderIDs(ids);
+    }
+
     // A drag entering the contents card and then dropping there: whether each was accepted.
     std::pair<bool, bool> dragOntoCard(const QMimeData& data) const
     {
@@ -229,7 +241,7 @@ TEST_F(CompanionFolderDetailTest, CardTakesDroppedFilesOnlyAndOnlyWhileUnlocked)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const DockFolder added = m_store->addFolder();
-        m_store->setLockedFolderIDs(c.locked ? QSet<QUuid>{added.id} : QSet<QUuid>{});
+        lock(c.locked ? QSet<QUuid>{added.id} : QSet<QUuid>{});
         showEditor(added.id);
         QMimeData data;
         if (c.offersFiles)
@@ -361,7 +373,7 @@ TEST_F(CompanionFolderDetailTest, LockedFolderIsShownReadOnlyAndNothingEditsIt)
     makeStore(Host::Missing);
     const DockFolder folder = namedFolder(QStringLiteral("Orvane"));
     writeBareBundle(QStringLiteral("Orvane.app"), folder.id);
-    m_store->setLockedFolderIDs({folder.id});
+    lock({folder.id});
     CompanionFolderDetail& editor = showEditor(folder.id);
 
     EXPECT_TRUE(editor.isLocked());

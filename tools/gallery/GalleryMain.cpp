@@ -1,6 +1,7 @@
 // orvane-gallery <folder>: draws the folder icon, the sidebar thumbnail and the status panel in each of
 // their states, in the light and the dark scheme, as PNG files in <folder>, for looking at them side by side.
 
+#include "EditorGallery.h"
 #include "GridGallery.h"
 #include "model/DockFolder.h"
 #include "PickerGallery.h"
@@ -327,6 +328,7 @@ int main(int argc, char** argv)
             ok &= save(picture, output, name + suffix, written);
     }
     ok &= renderGridGallery(output, samples.path(), written);
+    ok &= renderEditorGallery(output, samples.path(), written);
     ColorSchemes::force(std::nullopt);
 
     QTextStream out(stdout);

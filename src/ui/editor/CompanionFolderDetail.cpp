@@ -306,6 +306,9 @@ void CompanionFolderDetail::buildContentsCard(QWidget* content)
     m_itemsGrid = new FolderItemsGrid(m_contentsCard);
     m_itemsGrid->setObjectName(QStringLiteral("itemsGrid"));
     m_itemsGrid->setFolderID(folderID());
+    // The grid's height comes from its width; its minimum hint is the height of a single column, which would
+    // keep the scroll area from ever shrinking the content to what is really there.
+    m_itemsGrid->setMinimumHeight(1);
     m_itemsGrid->setOnRemove([this](const DockFolderItem& item) {
         if (m_store && !m_isGone)
             m_store->removeItem(item.id, folderID());
@@ -349,6 +352,8 @@ void CompanionFolderDetail::buildActionsMenu()
     m_actionsButton->setToolTip(localized("Folder Actions"));
     m_actionsButton->setAutoRaise(true);
     m_actionsButton->setPopupMode(QToolButton::InstantPopup);
+    // The symbol says "menu" already.
+    m_actionsButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     m_actionsButton->setIconSize(QSize(menuIconSize, menuIconSize));
     m_actionsButton->setMenu(m_actionsMenu);
     m_actionsButton->setFocusPolicy(Qt::StrongFocus);
