@@ -201,7 +201,8 @@ TEST_F(CompanionFolderDetailTest, ButtonLabelDotAndRevealFollowTheInstalledState
         const CompanionFolderDetail& editor = showEditor(folder.id);
         const ColorScheme scheme = ColorSchemes::of(&editor);
 
-        EXPECT_EQ(editor.isInstalled(), installed);
+        // The store sees the new bundle through the Dock apps folder's events.
+        EXPECT_TRUE(waitUntil([&] { return editor.isInstalled() == installed; }));
         EXPECT_EQ(dockButton()->text(), installed ? QStringLiteral("Update Dock") : QStringLiteral("Show in Dock"));
         EXPECT_EQ(dockButton()->accessibleName(), dockButton()->text());
         const QColor expectedDot = installed ? SemanticColors::green(scheme)
@@ -354,13 +355,28 @@ TEST_P(DockButtonTest, CommitsTheNameAndEndsWithOneDockAppUnderIt)
     ASSERT_EQ(dockButton()->text(), installedBefore ? QStringLiteral("Update Dock") : QStringLiteral("Show in Dock"));
     type(QStringLiteral("New Name"));
 
+    const qsizetype launchesBefore = launches(folder.id).size();
     QTest::mouseClick(dockButton(), Qt::LeftButton);
     EXPECT_EQ(folderName(folder.id), QStringLiteral("New Name"));
 
-    const qsizetype expectedLaunches = installedBefore ? 3 : 1;
-    EXPECT_TRUE(waitUntil([&] { return launches(folder.id).size() == expectedLaunches; }, 60000));
-    EXPECT_TRUE(waitForRunning(folder.id, 1));
-    EXPECT_EQ(m_store->dockAppURLs(folder.id), QStringList{dockAppPath(QStringLiteral("New Name"))});
+    const QString bundle = dockAppPath(QStringLiteral("New Name"));
+    const auto runsFrom = [&] {
+        QStringList executables;
+        const auto running =
+            m_store->environment().workspace->runningApplications(DockAppEngine::dockAppBundleIdentifier(folder.id));
+        for (const auto& app : running)
+            executables.append(QFileInfo(QStringLiteral("/proc/%1/exe").arg(app->processIdentifier())).symLinkTarget());
+        return executables;
+    };
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return launches(folder.id).size() > launchesBefore &&
+                   m_store->dockAppURLs(folder.id) == QStringList{bundle} && runsFrom().size() == 1;
+        },
+        60000));
+    ASSERT_EQ(runsFrom().size(), 1);
+    EXPECT_TRUE(runsFrom().front().startsWith(bundle + u'/')) << runsFrom().front().toStdString();
+    EXPECT_EQ(m_store->dockAppURLs(folder.id), QStringList{bundle});
     EXPECT_EQ(m_store->errorMessage(), QString());
     EXPECT_TRUE(waitUntil([&] { return dockButton()->text() == QStringLiteral("Update Dock"); }));
 }

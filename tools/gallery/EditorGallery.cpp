@@ -1,5 +1,6 @@
 #include "EditorGallery.h"
 
+#include "dockapps/DockAppEngine.h"
 #include "model/FileURL.h"
 #include "model/Uuid.h"
 #include "platform/CompanionEnvironment.h"
@@ -75,15 +76,15 @@ QList<QUrl> sampleURLs(const QString& samplesRoot)
 }
 
 // A bundle in the Dock apps folder that names the folder, which is all it takes to count as its Dock app.
-void writeDockApp(const CompanionStore& store, const DockFolder& folder)
+void writeDockApp(CompanionStore& store, const DockFolder& folder)
 {
-    const QString contents = store.dockAppURL(folder) + QStringLiteral("/Contents");
+    const QString contents = store.dockApps().dockAppPath(folder) + QStringLiteral("/Contents");
     QDir().mkpath(contents);
     QFile info(contents + QStringLiteral("/Info.plist"));
     if (info.open(QIODevice::WriteOnly)) {
         info.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                    "<key>CFBundleIdentifier</key><string>" +
-                   CompanionStore::dockAppBundleIdentifier(folder.id).toUtf8() +
+                   DockAppEngine::dockAppBundleIdentifier(folder.id).toUtf8() +
                    "</string><key>DockFolderID</key><string>" + uuidText(folder.id).toUtf8() +
                    "</string></dict></plist>\n");
     }
@@ -179,8 +180,15 @@ bool renderEditorGallery(const QString& output, const QString& samplesRoot, QStr
         ids.append(folder.id);
     }
     reloaded = false;
+    const auto settled = [&] {
+        for (qsizetype i = 0; i < std::ssize(scenes); ++i) {
+            if (scenes[i].isInstalled && !store.isDockAppInstalled(store.folderBinding(ids[i])->get()))
+                return false;
+        }
+        return reloaded;
+    };
     QDeadlineTimer deadline(10000);
-    while (!reloaded && !deadline.hasExpired())
+    while (!settled() && !deadline.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     store.setLockedFolderIDs(locked);
 

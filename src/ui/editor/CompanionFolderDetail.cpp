@@ -114,9 +114,6 @@ CompanionFolderDetail::CompanionFolderDetail(CompanionStore& store, const QUuid&
     , m_binding(&store, folderID)
 {
     setObjectName(QStringLiteral("folderDetail"));
-    m_pendingRefresh.setSingleShot(true);
-    m_pendingRefresh.setInterval(0);
-    connect(&m_pendingRefresh, &QTimer::timeout, this, &CompanionFolderDetail::refresh);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -151,8 +148,7 @@ CompanionFolderDetail::CompanionFolderDetail(CompanionStore& store, const QUuid&
 
     connect(&store, &CompanionStore::foldersChanged, this, &CompanionFolderDetail::refresh);
     connect(&store, &CompanionStore::lockedFolderIDsChanged, this, &CompanionFolderDetail::refresh);
-    // A finished install announces itself without changing a published field.
-    connect(&store, &CompanionStore::objectWillChange, this, &CompanionFolderDetail::scheduleRefresh);
+    connect(&store, &CompanionStore::dockAppsChanged, this, &CompanionFolderDetail::refresh);
 
     refresh();
 }
@@ -384,11 +380,6 @@ bool CompanionFolderDetail::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void CompanionFolderDetail::scheduleRefresh()
-{
-    m_pendingRefresh.start();
 }
 
 void CompanionFolderDetail::refresh()

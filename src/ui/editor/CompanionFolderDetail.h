@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 #include <QWidget>
@@ -80,7 +79,6 @@ private:
 
     // Re-reads the folder, its lock and its Dock app from the store.
     void refresh();
-    void scheduleRefresh();
     void refreshDockButton();
 
     void commitName();
@@ -99,7 +97,6 @@ private:
     bool m_isInstalled = false;
     bool m_isGone = false;
     bool m_contentsDropTargeted = false;
-    QTimer m_pendingRefresh;
     std::optional<QStringList> m_appSearchRoots;
 
     QPointer<DockIconPreview> m_preview;
