@@ -338,6 +338,37 @@ TEST_F(CompanionFolderDetailTest, IconImagePanelStoresTheChosenImageAsASquarePNG
     }
 }
 
+TEST_F(CompanionFolderDetailTest, TabReachesEveryControlAndEachHasAName)
+{
+    makeStore(Host::Missing);
+    const QString file = homePath() + QStringLiteral("/Notes.txt");
+    ASSERT_TRUE(writeFile(file, "notes"));
+    const DockFolder added = m_store->addFolder();
+    m_store->addItems({fileURLForPath(file)}, added.id);
+    showEditor(added.id);
+    nameField()->setFocus();
+
+    QList<QWidget*> reached;
+    for (int i = 0; i < 200 && (reached.isEmpty() || QApplication::focusWidget() != reached.front()); ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        reached.append(focused);
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    for (const char* name : {"folderNameField", "dockButton", "addAppsButton", "folderActionsButton"})
+        EXPECT_TRUE(reached.contains(child<QWidget>(name))) << name;
+    for (const char* picker : {"accentColorPicker", "symbolPicker", "gridPicker", "itemsGrid"}) {
+        QWidget* section = child<QWidget>(picker);
+        EXPECT_TRUE(std::ranges::any_of(reached, [&](QWidget* w) { return w == section || section->isAncestorOf(w); }))
+            << picker;
+    }
+    for (QWidget* widget : reached) {
+        const QString name =
+            widget->accessibleName().isEmpty() ? widget->property("text").toString() : widget->accessibleName();
+        EXPECT_FALSE(name.isEmpty()) << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+    }
+}
+
 class DockButtonTest : public CompanionFolderDetailTest, public ::testing::WithParamInterface<bool>
 {};
 
