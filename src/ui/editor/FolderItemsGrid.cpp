@@ -271,9 +271,11 @@ void FolderItemsGrid::refreshEmptyState()
 
 int FolderItemsGrid::heightForWidth(int width) const
 {
-    if (m_items.isEmpty())
-        return m_emptyState->layout()->heightForWidth(width) > 0 ? m_emptyState->layout()->heightForWidth(width)
-                                                                 : m_emptyState->sizeHint().height();
+    if (m_items.isEmpty()) {
+        // The hint wraps in a narrow editor.
+        const int height = m_emptyState->heightForWidth(width);
+        return height > 0 ? height : m_emptyState->sizeHint().height();
+    }
     const qsizetype columns = columnCountFor(width);
     const qsizetype rows = (m_items.size() + columns - 1) / columns;
     return int(std::ceil(2 * padding + qreal(rows) * FolderItemGridCell::cellHeight + qreal(rows - 1) * spacing));
