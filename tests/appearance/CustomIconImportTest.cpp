@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QtEndian>
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -63,6 +64,22 @@ bool writeHeic(const QImage& source, const QString& path)
     return ok;
 }
 
+// An icon file the way applications carry them: several sizes, the smallest first.
+QByteArray iconFileWithSizes(const QList<std::pair<QByteArray, QImage>>& entries)
+{
+    const auto bigEndian = [](quint32 value) {
+        QByteArray bytes(4, '\0');
+        qToBigEndian(value, bytes.data());
+        return bytes;
+    };
+    QByteArray body;
+    for (const auto& [type, image] : entries) {
+        const QByteArray png = encoded(image, "PNG");
+        body += type + bigEndian(quint32(8 + png.size())) + png;
+    }
+    return "icns" + bigEndian(quint32(8 + body.size())) + body;
+}
+
 void expectStretchedHalves(const std::optional<QByteArray>& png, int tolerance)
 {
     ASSERT_TRUE(png.has_value());
@@ -102,6 +119,15 @@ TEST_F(CustomIconImportTest, EveryFormatBecomesA256PointPNGStretchedToTheSquare)
         ASSERT_TRUE(writeFile(path, encoded(image, c.format)));
         expectStretchedHalves(importCustomIcon(path), c.tolerance);
     }
+}
+
+TEST_F(CustomIconImportTest, IconFileGivesItsLargestImage)
+{
+    QImage tiny(16, 16, QImage::Format_RGB32);
+    tiny.fill(Qt::green);
+    const QString path = home.filePath(QStringLiteral("Sizes.icns"));
+    ASSERT_TRUE(writeFile(path, iconFileWithSizes({{"icp4", tiny}, {"ic09", halves(512, 512)}})));
+    expectStretchedHalves(importCustomIcon(path), 3);
 }
 
 TEST_F(CustomIconImportTest, ReadsHeic)

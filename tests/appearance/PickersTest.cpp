@@ -1,3 +1,4 @@
+#include "support/TempHome.h"
 #include "ui/appearance/AccentColorPicker.h"
 #include "ui/appearance/ColorCodec.h"
 #include "ui/appearance/ColorPanelObserver.h"
@@ -5,9 +6,12 @@
 #include "ui/appearance/SharedColorPanel.h"
 #include "ui/appearance/SymbolPicker.h"
 
+#include <QApplication>
 #include <QColorDialog>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -86,6 +90,10 @@ TEST(CompanionGridPickerTest, EveryClickReportsItsOptionAlsoWhenHighlighted)
 TEST(CompanionGridPickerTest, ArrowKeysMoveAndSpacePicks)
 {
     const auto picker = shown<CompanionGridPicker>();
+    picker->setColumns(4);
+    // Tab stops at the highlighted option only.
+    for (qsizetype i = 0; i < picker->options().size(); ++i)
+        EXPECT_EQ(bool(picker->options()[i]->focusPolicy() & Qt::TabFocus), i == 3);
     QSignalSpy picked(picker.get(), &CompanionGridPicker::columnsPicked);
     picker->options()[0]->setFocus();
     QTest::keyClick(picker->options()[0], Qt::Key_Right);
@@ -163,6 +171,13 @@ TEST(AccentColorPickerTest, ArrowKeysWalkThePaletteAndTabStopsAtTheSelection)
     ASSERT_EQ(picked.size(), 1);
     EXPECT_EQ(picked[0][0].value<std::optional<QString>>(), QStringLiteral("#4DAE72"));
 
+    // A change of the selection fades, and ends on the new look.
+    picker->setAccentColor(QStringLiteral("#4DAE72"));
+    EXPECT_TRUE(palette[2]->isAnimating());
+    EXPECT_TRUE(waitUntil([&] { return !palette[2]->isAnimating(); }));
+    EXPECT_TRUE(palette[2]->isSelected());
+    EXPECT_EQ(palette[2]->look().glyph, "checkmark");
+
     // Down moves a whole row of the adaptive grid.
     const int columns = (picker->width() + AccentColorPicker::spacing) /
                         (AccentColorPicker::minimumColumnWidth + AccentColorPicker::spacing);
@@ -203,15 +218,23 @@ TEST(AccentColorPickerTest, ColourPanelForwardsEveryChangeOfTheLatestStartOnly)
 TEST(AccentColorPickerTest, ColourPanelIsInertOnceThePickerIsGone)
 {
     QColorDialog* panel = sharedColorPanel();
+    panel->setCurrentColor(QColor(0x80, 0x80, 0x80));
     auto picker = shown<AccentColorPicker>();
     QTest::mouseClick(picker->customSwatch(), Qt::LeftButton);
     int reports = 0;
     QObject::connect(picker.get(), &AccentColorPicker::accentColorPicked, [&] { ++reports; });
     panel->setCurrentColor(QColor(0x10, 0x20, 0x30));
     EXPECT_EQ(reports, 1);
+    // While the folder is read-only, the panel changes nothing.
+    picker->setEnabled(false);
+    panel->setCurrentColor(QColor(0x20, 0x30, 0x10));
+    EXPECT_EQ(reports, 1);
+    picker->setEnabled(true);
+    panel->setCurrentColor(QColor(0x20, 0x30, 0x40));
+    EXPECT_EQ(reports, 2);
     picker.reset();
     panel->setCurrentColor(QColor(0x30, 0x20, 0x10));
-    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(reports, 2);
     panel->close();
 }
 
@@ -219,6 +242,7 @@ TEST(ColorPanelObserverTest, StopEndsTheReports)
 {
     ColorPanelObserver observer;
     QStringList seen;
+    sharedColorPanel()->setCurrentColor(QColor(0x80, 0x80, 0x80));
     observer.start([&](const QString& text) { seen.append(text); });
     sharedColorPanel()->setCurrentColor(QColor(0xFF, 0xFF, 0xFF));
     observer.stop();
@@ -284,6 +308,32 @@ TEST(SymbolPickerTest, TilesShowTheirSymbolsTooltipsAndPick)
     EXPECT_TRUE(tiles.last()->hasFocus());
     QTest::keyClick(tiles.last(), Qt::Key_Home);
     EXPECT_TRUE(picker->noSymbolTile()->hasFocus());
+}
+
+TEST(PickersTest, TabEntersEachPickerOnceAtItsSelection)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* grid = new CompanionGridPicker(&window);
+    auto* colors = new AccentColorPicker(&window);
+    auto* symbols = new SymbolPicker(&window);
+    auto* after = new QLineEdit(&window);
+    for (QWidget* widget : std::initializer_list<QWidget*>{before, grid, colors, symbols, after})
+        layout->addWidget(widget);
+    grid->setColumns(3);
+    colors->setAccentColor(QStringLiteral("#9B6DD4"));
+    symbols->setHasCustomIcon(true);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    before->setFocus();
+    const QList<QWidget*> stops{grid->options()[2], colors->paletteSwatches()[4], symbols->customImageTile(), after};
+    for (QWidget* stop : stops) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), stop) << stop->accessibleName().toStdString();
+    }
 }
 
 TEST(PickersTest, LockedPickersTakeNoClicks)

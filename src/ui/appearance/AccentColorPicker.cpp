@@ -40,6 +40,7 @@ AccentColorPicker::AccentColorPicker(QWidget* parent)
     , m_colorObserver(new ColorPanelObserver(this))
 {
     Q_ASSERT(extendedPalette().size() == qsizetype(paletteNames.size()));
+    setAccessibleName(localized("Accent Color"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_grid = new PickerTileGrid(this);
@@ -175,7 +176,8 @@ void AccentColorPicker::openColorPanel()
     panel->activateWindow();
     QPointer<AccentColorPicker> self(this);
     m_colorObserver->start([self](const QString& text) {
-        if (self)
+        // A folder that became read-only while the panel was open takes no more colours from it.
+        if (self && self->isEnabled())
             emit self->accentColorPicked(text);
     });
 }

@@ -6,6 +6,7 @@
 #include "ui/appearance/SemanticColors.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -64,6 +65,13 @@ public:
 protected:
     void nextCheckState() override {}
 
+    void focusInEvent(QFocusEvent* event) override
+    {
+        // The focus ring shows for keyboard focus only, not after a click.
+        m_isKeyboardFocus = event->reason() != Qt::MouseFocusReason;
+        QAbstractButton::focusInEvent(event);
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
@@ -83,13 +91,16 @@ protected:
         const QPainterPath shape = continuousRoundedRect(QRectF(rect()), optionCornerRadius);
         if (isChecked())
             painter.fillPath(shape, SemanticColors::withOpacity(accent, highlightOpacity));
-        if (hasFocus())
+        if (hasFocus() && m_isKeyboardFocus)
             painter.strokePath(continuousRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), optionCornerRadius - 1),
                                QPen(SemanticColors::withOpacity(accent, 0.5), 2));
         painter.setFont(font());
         painter.setPen(isChecked() ? accent : SemanticColors::secondaryLabel(scheme));
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
+
+private:
+    bool m_isKeyboardFocus = false;
 };
 
 } // namespace
@@ -98,6 +109,7 @@ CompanionGridPicker::CompanionGridPicker(QWidget* parent)
     : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(localized("Icon Grid"));
     for (qsizetype i = 0; i < qsizetype(optionValues.size()); ++i) {
         auto* option = new GridOption(localized(optionKeys[size_t(i)]), this);
         option->installEventFilter(this);
@@ -121,10 +133,16 @@ void CompanionGridPicker::setColumns(std::optional<std::int64_t> columns)
 
 void CompanionGridPicker::refresh()
 {
+    // Tab stops at the highlighted option (the first when none is); the arrow keys reach the others.
+    qsizetype stop = 0;
     for (qsizetype i = 0; i < m_options.size(); ++i) {
-        if (m_options[i])
-            m_options[i]->setChecked(optionValue(i) == m_columns);
+        const bool highlighted = optionValue(i) == m_columns;
+        m_options[i]->setChecked(highlighted);
+        if (highlighted)
+            stop = i;
     }
+    for (qsizetype i = 0; i < m_options.size(); ++i)
+        m_options[i]->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
     update();
 }
 

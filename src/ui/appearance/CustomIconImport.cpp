@@ -20,7 +20,15 @@ QImage decodeImage(const QByteArray& bytes)
     // The format comes from the contents, not from the name the file was given.
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
-    return reader.read();
+    // An icon file holds one image per size, smallest first as often as not: the largest makes the
+    // sharpest square.
+    QImage largest = reader.read();
+    for (int i = 1; i < reader.imageCount() && reader.jumpToImage(i); ++i) {
+        const QImage next = reader.read();
+        if (qint64(next.width()) * next.height() > qint64(largest.width()) * largest.height())
+            largest = next;
+    }
+    return largest;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ui/appearance/HeifImage.h"
 
+#include <QImageReader>
+
 #include <libheif/heif.h>
 #include <memory>
 
@@ -45,6 +47,12 @@ QImage decode(const QByteArray& bytes)
     if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
         return {};
     std::unique_ptr<heif_image_handle, HandleDeleter> handle(rawHandle);
+    // The same bound as Qt's image readers: nothing larger than 256 MB of pixels is decoded.
+    const qint64 pixelCount =
+        qint64(heif_image_handle_get_width(handle.get())) * heif_image_handle_get_height(handle.get());
+    const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (pixelCount <= 0 || (limitBytes > 0 && pixelCount * 4 > limitBytes))
+        return {};
     heif_image* rawImage = nullptr;
     if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code !=
         heif_error_Ok)

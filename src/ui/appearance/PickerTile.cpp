@@ -5,6 +5,7 @@
 #include "ui/appearance/SemanticColors.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -134,7 +135,7 @@ void PickerTile::paintEvent(QPaintEvent*)
     if (ring.isValid() && ring.alpha() > 0)
         painter.strokePath(shape, QPen(ring, ringWidth));
 
-    if (hasFocus()) {
+    if (hasFocus() && m_isKeyboardFocus) {
         // The keyboard focus ring sits just outside the tile, in the accent colour, as the system draws it.
         QRectF focus = tile.adjusted(-1, -1, 1, 1);
         painter.setOpacity(painter.opacity() * 0.5);
@@ -164,6 +165,12 @@ void PickerTile::keyPressEvent(QKeyEvent* event)
 }
 
 void PickerTile::nextCheckState() {}
+
+void PickerTile::focusInEvent(QFocusEvent* event)
+{
+    m_isKeyboardFocus = event->reason() != Qt::MouseFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
 
 void PickerTile::changeEvent(QEvent* event)
 {

@@ -49,6 +49,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void nextCheckState() override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     qreal m_size = 32;
@@ -57,4 +58,6 @@ private:
     Look m_fromLook;
     qreal m_progress = 1;
     QPointer<QVariantAnimation> m_animation;
+    // The focus ring shows for keyboard focus only, not after a click.
+    bool m_isKeyboardFocus = false;
 };

@@ -48,6 +48,7 @@ constexpr std::array<BuiltInSymbol, 16> builtIns{{
 SymbolPicker::SymbolPicker(QWidget* parent)
     : QWidget(parent)
 {
+    setAccessibleName(localized("Icon Symbol"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_grid = new PickerTileGrid(this);
