@@ -2,6 +2,9 @@
 
 #include "dockapps/DockAppFixture.h"
 #include "model/FileURL.h"
+#include "ui/appearance/AccentColorPicker.h"
+#include "ui/appearance/CompanionGridPicker.h"
+#include "ui/appearance/DockIconPreview.h"
 #include "ui/appearance/SemanticColors.h"
 #include "ui/appearance/SymbolPicker.h"
 #include "ui/editor/AppPickerCell.h"
@@ -367,6 +370,52 @@ TEST_F(CompanionFolderDetailTest, TabReachesEveryControlAndEachHasAName)
             widget->accessibleName().isEmpty() ? widget->property("text").toString() : widget->accessibleName();
         EXPECT_FALSE(name.isEmpty()) << widget->metaObject()->className() << " " << widget->objectName().toStdString();
     }
+}
+
+TEST_F(CompanionFolderDetailTest, PreviewUsesTheEffectiveColumnCount)
+{
+    struct Case
+    {
+        qsizetype items;
+        std::optional<std::int64_t> stored;
+        int shown;
+    };
+    const Case cases[] = {{4, std::nullopt, 2}, {5, std::nullopt, 3}, {4, 4, 4}, {4, 5, 2}};
+    makeStore(Host::Missing);
+    QList<QUrl> urls;
+    for (int i = 0; i < 5; ++i) {
+        const QString path = homePath() + QStringLiteral("/File %1.txt").arg(i);
+        ASSERT_TRUE(writeFile(path, "x"));
+        urls.append(fileURLForPath(path));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.items);
+        const DockFolder added = m_store->addFolder();
+        m_store->addItems(urls.mid(0, c.items), added.id);
+        m_store->setGridColumns(c.stored, added.id);
+        showEditor(added.id);
+        EXPECT_EQ(child<DockIconPreview>("folderPreview")->appearance().columns, c.shown);
+        EXPECT_EQ(child<DockIconPreview>("folderPreview")->iconSize(), 180);
+    }
+}
+
+TEST_F(CompanionFolderDetailTest, PickersChangeTheFolderThroughTheStore)
+{
+    makeStore(Host::Missing);
+    const DockFolder added = m_store->addFolder();
+    showEditor(added.id);
+
+    PickerTile* swatch = child<AccentColorPicker>("accentColorPicker")->paletteSwatches().at(1);
+    QTest::mouseClick(swatch, Qt::LeftButton);
+    ASSERT_TRUE(folder(added.id).accentColorHex.has_value());
+    EXPECT_EQ(child<DockIconPreview>("folderPreview")->appearance().accentColorHex, folder(added.id).accentColorHex);
+
+    QTest::mouseClick(child<SymbolPicker>("symbolPicker")->symbolTiles().at(2), Qt::LeftButton);
+    EXPECT_EQ(folder(added.id).iconSymbol, SymbolPicker::builtInSymbols().at(2));
+
+    QTest::mouseClick(child<CompanionGridPicker>("gridPicker")->options().at(3), Qt::LeftButton);
+    EXPECT_EQ(folder(added.id).gridColumns, std::optional<std::int64_t>(4));
+    EXPECT_EQ(child<CompanionGridPicker>("gridPicker")->columns(), std::optional<std::int64_t>(4));
 }
 
 class DockButtonTest : public CompanionFolderDetailTest, public ::testing::WithParamInterface<bool>
