@@ -137,15 +137,12 @@ QCoro::Task<> CompanionStore::rebuildDockApp(DockFolder folder, QString dockAppP
     launchDockApp(dockAppPath, false);
 }
 
-void CompanionStore::removeOrphanedDockApps()
+void CompanionStore::removeOrphanedDockApps(const QSet<QUuid>& knownFolderIDs)
 {
-    QSet<QUuid> known;
-    for (const DockFolder& folder : m_folders)
-        known.insert(folder.id);
     for (const QString& bundle : dockAppDirectoryBundles()) {
         const std::optional<QUuid> id = dockFolderID(bundle);
         // A bundle without a readable id is not known to be ours.
-        if (!id || known.contains(*id))
+        if (!id || knownFolderIDs.contains(*id))
             continue;
         removeFromDock(bundle);
         (void)removeBundle(bundle);

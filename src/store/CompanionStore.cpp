@@ -35,7 +35,10 @@ CompanionStore::CompanionStore(CompanionEnvironment environment, QObject* parent
     });
 }
 
-CompanionStore::~CompanionStore() = default;
+CompanionStore::~CompanionStore()
+{
+    endPendingUpdateChecks();
+}
 
 void CompanionStore::setFolders(QList<DockFolder> folders)
 {

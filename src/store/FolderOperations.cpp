@@ -1,3 +1,4 @@
+#include "model/AppStoreFolder.h"
 #include "store/CompanionStore.h"
 
 #include <qcoro/qcorotimer.h>
@@ -19,9 +20,10 @@ std::optional<std::int64_t> normalizedGridColumns(const std::optional<std::int64
 
 } // namespace
 
-std::optional<qsizetype> CompanionStore::targetFolder(const QUuid& folderID) const
+std::optional<qsizetype> CompanionStore::targetFolder(const QUuid& folderID)
 {
-    if (isLocked(folderID))
+    reloadIfLibraryChanged();
+    if (isLocked(folderID) || folderID == appStoreFolderID())
         return std::nullopt;
     const auto found = std::ranges::find(m_folders, folderID, &DockFolder::id);
     if (found == m_folders.end())
@@ -40,6 +42,7 @@ void CompanionStore::replaceFolder(const QUuid& folderID, const DockFolder& fold
 
 DockFolder CompanionStore::addFolder()
 {
+    reloadIfLibraryChanged();
     DockFolder folder = DockFolder::makeFolder(m_folders.size() + 1);
     QList<DockFolder> folders = m_folders;
     folders.append(folder);
@@ -177,7 +180,8 @@ void CompanionStore::moveItem(const QUuid& itemID, std::int64_t destination, con
 
 void CompanionStore::showInDock(const DockFolder& folder)
 {
-    if (isLocked(folder.id))
+    if (isLocked(folder.id) || folder.id == appStoreFolderID() ||
+        std::ranges::find(m_folders, folder.id, &DockFolder::id) == m_folders.end())
         return;
     [](QPointer<CompanionStore> self, DockFolder folder) -> QCoro::Task<> {
         // On a later turn of the event loop, so that the caller returns at once.
