@@ -33,6 +33,15 @@ bool entryExists(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 || errno != ENOENT;
 }
 
+// Whether something stands under this name; a name that cannot be looked at counts as free, and then
+// keeping the file there fails instead.
+bool nameTaken(const QString& path)
+{
+    struct stat status
+    {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
 LibraryFileSnapshot readLibraryFile(const QString& path)
 {
     const QByteArray encoded = QFile::encodeName(path);
@@ -263,7 +272,7 @@ std::optional<QString> CompanionStore::preserveUnreadableLibrary()
     const QString base = path + QStringLiteral(".unreadable-") +
                          m_environment.now().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     QString copyPath = base;
-    for (int n = 2; entryExists(copyPath); ++n)
+    for (int n = 2; nameTaken(copyPath); ++n)
         copyPath = base + u'-' + QString::number(n);
 
     // A second name for the same file keeps its bytes even when they cannot be read, and a link as the link
