@@ -1,5 +1,6 @@
 #include "dockapps/BundleRemoval.h"
 #include "dockapps/FileSystemError.h"
+#include "model/AppStoreFolder.h"
 #include "platform/DescribedError.h"
 #include "platform/PlatformError.h"
 #include "store/CompanionStore.h"
@@ -66,7 +67,7 @@ QStringList CompanionStore::dockAppURLs(const QUuid& folderID) const
 
 bool CompanionStore::isDockAppInstalled(const DockFolder& folder) const
 {
-    return !isLocked(folder.id) && !dockAppURLs(folder.id).isEmpty();
+    return !isLocked(folder.id) && folder.id != appStoreFolderID() && !dockAppURLs(folder.id).isEmpty();
 }
 
 QCoro::Task<> CompanionStore::installDockApp(DockFolder folder)

@@ -29,7 +29,10 @@ void CompanionStore::resetCompanion()
         (void)removeBundle(bundle);
     }
     (void)removeBundle(dockAppDirectory());
-    QFile::remove(libraryFileURL());
+    // The whole file goes, the App Store folder kept from it too.
+    if (QFile::remove(libraryFileURL()))
+        m_librarySnapshot = LibraryFileSnapshot();
+    m_reservedFolders.clear();
 
     setFolders({});
     setLockedFolderIDs({});

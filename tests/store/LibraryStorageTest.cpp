@@ -277,8 +277,15 @@ TEST_F(StoreTest, TheAppStoreFolderInTheFileStaysTheHostsAndIsWrittenBackUnchang
     const DockFolder mine = makeFolder(QStringLiteral("Mine"));
     const DockFolder other = makeFolder(QStringLiteral("Other"));
     seed({mine, reserved, other});
+    // A Dock app under that id, made elsewhere, is neither reported as ours nor cleaned up as an orphan.
+    const QString bundle = home.filePath(QStringLiteral("Applications/Orvane/Orvane Folder.app"));
+    ASSERT_TRUE(writeFile(bundle + QStringLiteral("/Contents/Info.plist"),
+                          R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
+                          R"(<key>DockFolderID</key><string>C5000000-C5C5-C5C5-C5C5-C5C5C5C5C5C5</string>)"
+                          R"(</dict></plist>)"));
     auto store = makeStore();
     EXPECT_EQ(store->folders(), (QList<DockFolder>{mine, other}));
+    EXPECT_EQ(store->dockAppURLs(reserved.id), QStringList{bundle});
 
     store->renameFolder(reserved.id, QStringLiteral("Renamed"));
     store->addItems({QUrl(QStringLiteral("file:///tmp/new"))}, reserved.id);
@@ -298,6 +305,7 @@ TEST_F(StoreTest, TheAppStoreFolderInTheFileStaysTheHostsAndIsWrittenBackUnchang
     EXPECT_EQ(onDisk->folders, (QList<DockFolder>{mine, reserved, renamed}));
     store->loadLibrary();
     EXPECT_EQ(store->folders(), (QList<DockFolder>{mine, renamed}));
+    EXPECT_TRUE(QFileInfo::exists(bundle));
 }
 
 struct EditAfterHostWriteCase
