@@ -2,6 +2,7 @@
 #include "model/LibraryCodec.h"
 #include "model/Localized.h"
 #include "model/Uuid.h"
+#include "platform/FilePaths.h"
 #include "store/CompanionStore.h"
 
 #include <QDir>
@@ -15,10 +16,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <iterator>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -75,16 +74,6 @@ LibraryFileSnapshot readLibraryFile(const QString& path)
     return snapshot;
 }
 
-// The platform's text when the directory cannot be made; nothing when it exists or was made.
-std::optional<QString> createDirectory(const QString& path)
-{
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
-    if (!error)
-        return std::nullopt;
-    return QString::fromLocal8Bit(error.message());
-}
-
 // The folders in the order of `order` where they appear in it; the others keep their places.
 QList<DockFolder> arrangedLike(const QList<DockFolder>& folders, const QList<QUuid>& order)
 {
@@ -134,10 +123,8 @@ void CompanionStore::loadLibrary()
     // The App Store folder belongs to the host: it is kept aside, never shown as one of ours, and
     // written back where it stood.
     m_reservedFolders.clear();
-    QSet<QUuid> fileFolderIDs;
     if (library) {
         for (qsizetype i = 0; i < library->folders.size(); ++i) {
-            fileFolderIDs.insert(library->folders[i].id);
             if (library->folders[i].id == appStoreFolderID())
                 m_reservedFolders.emplace_back(i, library->folders[i]);
         }
@@ -149,13 +136,10 @@ void CompanionStore::loadLibrary()
     // After a failed load the folders on screen are not the file's: their Dock apps must stay.
     if (!failed) {
         // So must those of every folder an unreadable file ever held, whose bytes were kept aside.
-        if (const std::optional<QSet<QUuid>> kept = folderIDsInUnreadableCopies()) {
-            QSet<QUuid> known = fileFolderIDs + *kept;
-            for (const DockFolder& folder : std::as_const(m_folders))
-                known.insert(folder.id);
-            removeOrphanedDockApps(known);
-        }
+        if (const std::optional<QSet<QUuid>> kept = folderIDsInUnreadableCopies())
+            m_dockApps.removeOrphanedDockApps(knownFolderIDs() + *kept);
     }
+    rescanDockApps();
     m_isReloading = false;
 }
 
@@ -216,7 +200,7 @@ void CompanionStore::saveLibrary()
     }
 
     const QString path = libraryFileURL();
-    if (const std::optional<QString> error = createDirectory(QFileInfo(path).absolutePath())) {
+    if (const std::optional<QString> error = createDirectories(QFileInfo(path).absolutePath())) {
         setErrorMessage(localized("The library folder “%@” could not be created, so your change is not saved. %@",
                                   {QFileInfo(path).absolutePath(), *error}));
         return;

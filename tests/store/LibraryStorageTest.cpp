@@ -334,6 +334,11 @@ const EditAfterHostWriteCase editsAfterHostWrite[] = {
      }},
 };
 
+void PrintTo(const EditAfterHostWriteCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
 class EditAfterHostWrite : public StoreTest, public ::testing::WithParamInterface<EditAfterHostWriteCase>
 {};
 
