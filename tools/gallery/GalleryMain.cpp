@@ -1,6 +1,7 @@
 // orvane-gallery <folder>: draws the folder icon, the sidebar thumbnail and the status panel in each of
 // their states, in the light and the dark scheme, as PNG files in <folder>, for looking at them side by side.
 
+#include "EditorGallery.h"
 #include "GridGallery.h"
 #include "model/DockFolder.h"
 #include "PickerGallery.h"
@@ -362,6 +363,7 @@ int main(int argc, char** argv)
         for (const auto& [name, picture] : gridPictures(scheme, samples.path()))
             ok &= save(picture, output, name + suffix, written);
     }
+    ok &= renderEditorGallery(output, samples.path(), written);
     ColorSchemes::force(std::nullopt);
     ok &= writeWindowGallery(output, items, written);
 

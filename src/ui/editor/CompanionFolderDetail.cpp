@@ -2,18 +2,27 @@
 
 #include "model/Localized.h"
 #include "store/CompanionStore.h"
+#include "ui/appearance/AccentColorPicker.h"
 #include "ui/appearance/ColorScheme.h"
+#include "ui/appearance/CompanionGridPicker.h"
+#include "ui/appearance/CustomIconImport.h"
 #include "ui/appearance/DockIconPreview.h"
 #include "ui/appearance/SemanticColors.h"
+#include "ui/appearance/SymbolPicker.h"
 #include "ui/appearance/Symbols.h"
+#include "ui/editor/AppPickerSheet.h"
 #include "ui/editor/CapsuleLabel.h"
 #include "ui/editor/CompanionCardBackground.h"
 #include "ui/editor/CompanionStatusPanel.h"
 #include "ui/editor/DockButtonStyle.h"
+#include "ui/editor/FolderGridDropDelegate.h"
+#include "ui/editor/FolderItemsGrid.h"
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QDropEvent>
 #include <QEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -22,6 +31,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QToolButton>
 
 #include <algorithm>
@@ -36,7 +46,10 @@ constexpr QMargins cardHeaderMargins(16, 12, 16, 12);
 constexpr QMargins gridMargins(16, 0, 16, 16);
 
 constexpr qreal dockDotDiameter = 8;
-constexpr qreal dockDotSpacing = 8;
+// The button puts 5 points between its icon and its text; the icon carries the rest of the 8.
+constexpr qreal dockDotGap = 3;
+// The label's own padding, inside the button's.
+constexpr QMargins dockLabelPadding(20, 10, 20, 10);
 constexpr double notInstalledDotOpacity = 0.5;
 constexpr qreal lockedDotDiameter = 7;
 constexpr qreal lockedDotSpacing = 5;
@@ -66,13 +79,14 @@ QFont smallControlFont()
     return font;
 }
 
-// The Dock button's dot, with the room between it and the text drawn into the icon, so that the gap does not
-// depend on what the style puts between an icon and its text.
+constexpr QSizeF dockDotIconSize(dockDotDiameter + dockDotGap, dockDotDiameter);
+
+// The Dock button's dot, with part of the gap before the text drawn into the icon.
 QIcon dotIcon(const QColor& color)
 {
     QIcon icon;
     for (const qreal ratio : {1.0, 2.0, 3.0}) {
-        QPixmap pixmap(QSizeF(dockDotDiameter + dockDotSpacing / 2, dockDotDiameter).toSize() * ratio);
+        QPixmap pixmap((dockDotIconSize * ratio).toSize());
         pixmap.setDevicePixelRatio(ratio);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
@@ -100,9 +114,6 @@ CompanionFolderDetail::CompanionFolderDetail(CompanionStore& store, const QUuid&
     , m_binding(&store, folderID)
 {
     setObjectName(QStringLiteral("folderDetail"));
-    m_pendingRefresh.setSingleShot(true);
-    m_pendingRefresh.setInterval(0);
-    connect(&m_pendingRefresh, &QTimer::timeout, this, &CompanionFolderDetail::refresh);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -123,18 +134,15 @@ CompanionFolderDetail::CompanionFolderDetail(CompanionStore& store, const QUuid&
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->viewport()->setAutoFillBackground(false);
+    // Tab goes from control to control; the area follows the focus by itself.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* content = new QWidget(scroll);
     content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
     column->setSpacing(sectionSpacing);
     column->setContentsMargins(contentMargins);
     buildHeader(content);
-    m_appearance = new QWidget(content);
-    m_appearance->setObjectName(QStringLiteral("appearanceSection"));
-    auto* appearance = new QVBoxLayout(m_appearance);
-    appearance->setContentsMargins(0, 0, 0, 0);
-    appearance->setSpacing(appearanceSpacing);
-    column->addWidget(m_appearance);
+    buildAppearance(content);
     buildContentsCard(content);
     column->addStretch(1);
     scroll->setWidget(content);
@@ -142,13 +150,27 @@ CompanionFolderDetail::CompanionFolderDetail(CompanionStore& store, const QUuid&
 
     connect(&store, &CompanionStore::foldersChanged, this, &CompanionFolderDetail::refresh);
     connect(&store, &CompanionStore::lockedFolderIDsChanged, this, &CompanionFolderDetail::refresh);
-    // A finished install announces itself without changing a published field.
-    connect(&store, &CompanionStore::objectWillChange, this, &CompanionFolderDetail::scheduleRefresh);
+    connect(&store, &CompanionStore::dockAppsChanged, this, &CompanionFolderDetail::refresh);
 
     refresh();
 }
 
 CompanionFolderDetail::~CompanionFolderDetail() = default;
+
+AppPickerSheet* CompanionFolderDetail::appPicker() const
+{
+    return m_appPicker;
+}
+
+QFileDialog* CompanionFolderDetail::iconImagePanel() const
+{
+    return m_iconImagePanel;
+}
+
+QMessageBox* CompanionFolderDetail::removeConfirmation() const
+{
+    return m_removeConfirmation;
+}
 
 void CompanionFolderDetail::buildHeader(QWidget* content)
 {
@@ -177,7 +199,14 @@ void CompanionFolderDetail::buildHeader(QWidget* content)
     m_dockButton->setObjectName(QStringLiteral("dockButton"));
     DockButtonStyle::apply(m_dockButton);
     m_dockButton->setFont(withWeight(TextStyles::body(), QFont::Medium));
-    m_dockButton->setIconSize(QSizeF(dockDotDiameter + dockDotSpacing / 2, dockDotDiameter).toSize());
+    m_dockButton->setIconSize(dockDotIconSize.toSize());
+    // The style's own padding plus the label's.
+    const QMargins padding = DockButtonStyle::contentPadding() + dockLabelPadding;
+    m_dockButton->setStyleSheet(QStringLiteral("QPushButton { padding: %1px %2px %3px %4px; }")
+                                    .arg(padding.top())
+                                    .arg(padding.right())
+                                    .arg(padding.bottom())
+                                    .arg(padding.left()));
     connect(m_dockButton, &QPushButton::clicked, this, &CompanionFolderDetail::showInDock);
     header->addWidget(m_dockButton, 0, Qt::AlignHCenter);
 
@@ -207,6 +236,44 @@ void CompanionFolderDetail::buildHeader(QWidget* content)
     static_cast<QVBoxLayout*>(content->layout())->addLayout(header);
 }
 
+void CompanionFolderDetail::buildAppearance(QWidget* content)
+{
+    m_appearance = new QWidget(content);
+    m_appearance->setObjectName(QStringLiteral("appearanceSection"));
+    auto* appearance = new QVBoxLayout(m_appearance);
+    appearance->setContentsMargins(0, 0, 0, 0);
+    appearance->setSpacing(appearanceSpacing);
+
+    m_accentColorPicker = new AccentColorPicker(m_appearance);
+    m_accentColorPicker->setObjectName(QStringLiteral("accentColorPicker"));
+    connect(m_accentColorPicker, &AccentColorPicker::accentColorPicked, this,
+            [this](const std::optional<QString>& hex) {
+                if (m_store && !m_isGone)
+                    m_store->setAccentColor(hex, folderID());
+            });
+    appearance->addWidget(m_accentColorPicker);
+
+    m_symbolPicker = new SymbolPicker(m_appearance);
+    m_symbolPicker->setObjectName(QStringLiteral("symbolPicker"));
+    connect(m_symbolPicker, &SymbolPicker::symbolPicked, this, [this](const std::optional<QString>& symbol) {
+        if (m_store && !m_isGone)
+            m_store->setIconSymbol(symbol, folderID());
+    });
+    connect(m_symbolPicker, &SymbolPicker::customImageRequested, this, &CompanionFolderDetail::openIconImagePanel);
+    appearance->addWidget(m_symbolPicker);
+
+    m_gridPicker = new CompanionGridPicker(m_appearance);
+    m_gridPicker->setObjectName(QStringLiteral("gridPicker"));
+    connect(m_gridPicker, &CompanionGridPicker::columnsPicked, this,
+            [this](const std::optional<std::int64_t>& columns) {
+                if (m_store && !m_isGone)
+                    m_store->setGridColumns(columns, folderID());
+            });
+    appearance->addWidget(m_gridPicker, 0, Qt::AlignLeft);
+
+    static_cast<QVBoxLayout*>(content->layout())->addWidget(m_appearance);
+}
+
 void CompanionFolderDetail::buildContentsCard(QWidget* content)
 {
     m_contentsCard = new CompanionCardBackground(content);
@@ -222,6 +289,7 @@ void CompanionFolderDetail::buildContentsCard(QWidget* content)
     m_addAppsButton->setAccessibleName(m_addAppsButton->text());
     m_addAppsButton->setFont(smallControlFont());
     m_addAppsButton->setAttribute(Qt::WA_MacSmallSize);
+    connect(m_addAppsButton, &QPushButton::clicked, this, &CompanionFolderDetail::openAppPicker);
     header->addWidget(m_addAppsButton);
     header->addStretch(1);
     m_itemCount = new CapsuleLabel(m_contentsCard);
@@ -233,9 +301,33 @@ void CompanionFolderDetail::buildContentsCard(QWidget* content)
     header->addWidget(m_itemCount);
     card->addLayout(header);
 
+    m_itemsGrid = new FolderItemsGrid(m_contentsCard);
+    m_itemsGrid->setObjectName(QStringLiteral("itemsGrid"));
+    m_itemsGrid->setFolderID(folderID());
+    // The grid's height comes from its width; its minimum hint is the height of a single column, which would
+    // keep the scroll area from ever shrinking the content to what is really there.
+    m_itemsGrid->setMinimumHeight(1);
+    m_itemsGrid->setOnRemove([this](const DockFolderItem& item) {
+        if (m_store && !m_isGone)
+            m_store->removeItem(item.id, folderID());
+    });
+    m_itemsGrid->setOnMove([this](const QUuid& itemID, qsizetype offset) {
+        if (m_store && !m_isGone)
+            m_store->moveItem(itemID, offset, folderID());
+    });
+    m_itemsGrid->setOnAdd([this](const QList<QUrl>& urls) { addItems(urls); });
     auto* grid = new QVBoxLayout;
     grid->setContentsMargins(gridMargins);
+    grid->addWidget(m_itemsGrid);
     card->addLayout(grid);
+
+    // The whole card takes dropped files; it shares its highlight with the grid.
+    m_cardDropDelegate =
+        new FolderGridDropDelegate([this](bool targeted) { setContentsDropTargeted(targeted); },
+                                   [this](const QList<QUrl>& urls) { addItems(urls); }, m_contentsCard);
+    m_cardDropDelegate->attach(m_contentsCard);
+    // Installed after the delegate's, so that it sees the drags first and can turn them away.
+    m_contentsCard->installEventFilter(this);
 
     static_cast<QVBoxLayout*>(content->layout())->addWidget(m_contentsCard);
 }
@@ -258,6 +350,8 @@ void CompanionFolderDetail::buildActionsMenu()
     m_actionsButton->setToolTip(localized("Folder Actions"));
     m_actionsButton->setAutoRaise(true);
     m_actionsButton->setPopupMode(QToolButton::InstantPopup);
+    // The symbol says "menu" already.
+    m_actionsButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     m_actionsButton->setIconSize(QSize(menuIconSize, menuIconSize));
     m_actionsButton->setMenu(m_actionsMenu);
     m_actionsButton->setFocusPolicy(Qt::StrongFocus);
@@ -270,9 +364,24 @@ void CompanionFolderDetail::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void CompanionFolderDetail::scheduleRefresh()
+bool CompanionFolderDetail::eventFilter(QObject* watched, QEvent* event)
 {
-    m_pendingRefresh.start();
+    if (watched == m_contentsCard) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            // A read-only folder promises nothing to a file dragged over it.
+            if (!m_store || m_isGone || m_store->isLocked(folderID())) {
+                static_cast<QDropEvent*>(event)->ignore();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CompanionFolderDetail::refresh()
@@ -289,6 +398,8 @@ void CompanionFolderDetail::refresh()
         setEnabled(false);
         if (m_removeConfirmation)
             m_removeConfirmation->reject();
+        if (m_appPicker)
+            m_appPicker->reject();
         return;
     }
     if (m_isGone) {
@@ -315,13 +426,27 @@ void CompanionFolderDetail::refresh()
     m_lockedName->setVisible(m_isLocked);
     m_lockedPill->setVisible(m_isLocked);
     m_appearance->setVisible(!m_isLocked);
+    m_accentColorPicker->setAccentColor(folder.accentColorHex);
+    m_symbolPicker->setSymbol(folder.iconSymbol);
+    m_symbolPicker->setHasCustomIcon(folder.customIconData.has_value());
+    m_gridPicker->setColumns(folder.gridColumns);
     m_addAppsButton->setVisible(!m_isLocked);
+    m_itemsGrid->setLocked(m_isLocked);
+    m_itemsGrid->setItems(folder.items);
     m_itemCount->setText(QLocale().toString(folder.items.size()));
     m_revealAction->setEnabled(m_isInstalled);
     m_removeSeparator->setVisible(!m_isLocked);
     m_removeAction->setVisible(!m_isLocked);
-    if (m_isLocked && m_removeConfirmation)
-        m_removeConfirmation->reject();
+    if (m_isLocked) {
+        // A folder that became read-only closes whatever would change it.
+        if (m_removeConfirmation)
+            m_removeConfirmation->reject();
+        if (m_appPicker)
+            m_appPicker->reject();
+        if (m_iconImagePanel)
+            m_iconImagePanel->reject();
+        setContentsDropTargeted(false);
+    }
     refreshDockButton();
 
     const ColorScheme scheme = ColorSchemes::of(this);
@@ -409,7 +534,71 @@ void CompanionFolderDetail::confirmRemoval()
     dialog->open();
 }
 
+void CompanionFolderDetail::openAppPicker()
+{
+    if (!m_store || m_isGone || m_store->isLocked(folderID()) || m_appPicker)
+        return;
+    auto* sheet = new AppPickerSheet(this, [this](const QList<QUrl>& urls) { addItems(urls); });
+    m_appPicker = sheet;
+    sheet->setObjectName(QStringLiteral("appPicker"));
+    if (m_appSearchRoots)
+        sheet->setSearchRoots(*m_appSearchRoots);
+    QSet<QUrl> existing;
+    for (const DockFolderItem& item : m_binding.get().items)
+        existing.insert(item.url);
+    sheet->setExistingURLs(existing);
+    sheet->open();
+}
+
+const QStringList& CompanionFolderDetail::iconImagePatterns()
+{
+    static const QStringList patterns{QStringLiteral("*.png"),  QStringLiteral("*.jpg"),  QStringLiteral("*.jpeg"),
+                                      QStringLiteral("*.tif"),  QStringLiteral("*.tiff"), QStringLiteral("*.bmp"),
+                                      QStringLiteral("*.icns"), QStringLiteral("*.heic"), QStringLiteral("*.heif")};
+    return patterns;
+}
+
+void CompanionFolderDetail::openIconImagePanel()
+{
+    if (!m_store || m_isGone || m_store->isLocked(folderID()))
+        return;
+    if (m_iconImagePanel) {
+        m_iconImagePanel->raise();
+        m_iconImagePanel->activateWindow();
+        return;
+    }
+    // Modeless and owned by the window, not the editor: the user may pick another folder meanwhile, and the
+    // image still goes to the folder it was chosen for.
+    auto* panel = new QFileDialog(window());
+    m_iconImagePanel = panel;
+    panel->setObjectName(QStringLiteral("iconImagePanel"));
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setWindowTitle(localized("Choose Icon Image"));
+    panel->setFileMode(QFileDialog::ExistingFile);
+    panel->setAcceptMode(QFileDialog::AcceptOpen);
+    panel->setNameFilter(localized("Images") + QStringLiteral(" (") + iconImagePatterns().join(u' ') + u')');
+    panel->setModal(false);
+    connect(panel, &QFileDialog::fileSelected, m_store.data(), [store = m_store, id = folderID()](const QString& path) {
+        if (!store)
+            return;
+        if (const std::optional<QByteArray> png = importCustomIcon(path))
+            store->setCustomIcon(png, id);
+    });
+    panel->show();
+}
+
+void CompanionFolderDetail::addItems(const QList<QUrl>& urls)
+{
+    if (!m_store || m_isGone || m_store->isLocked(folderID()) || urls.isEmpty())
+        return;
+    m_store->addItems(urls, folderID());
+}
+
 void CompanionFolderDetail::setContentsDropTargeted(bool targeted)
 {
+    if (m_contentsDropTargeted == targeted)
+        return;
     m_contentsDropTargeted = targeted;
+    if (m_itemsGrid)
+        m_itemsGrid->setDropTargeted(targeted);
 }

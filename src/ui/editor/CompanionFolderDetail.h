@@ -3,17 +3,27 @@
 #include "model/DockFolder.h"
 #include "store/FolderBinding.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
+#include <QStringList>
+#include <QUrl>
 #include <QUuid>
 #include <QWidget>
 
+#include <optional>
+
+class AccentColorPicker;
+class AppPickerSheet;
 class CapsuleLabel;
 class CompanionCardBackground;
+class CompanionGridPicker;
 class CompanionStatusPanel;
 class CompanionStore;
 class DockIconPreview;
+class FolderGridDropDelegate;
+class FolderItemsGrid;
+class QFileDialog;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -21,6 +31,7 @@ class QMenu;
 class QMessageBox;
 class QPushButton;
 class QToolButton;
+class SymbolPicker;
 
 // The editor of one folder: its name, appearance and items, and its Dock-app actions. A locked folder is
 // shown read-only. The editor keeps only view state; every change goes through the store, and the editor
@@ -31,6 +42,8 @@ class CompanionFolderDetail : public QWidget
 
 public:
     static constexpr qreal previewSize = 180;
+    // What the icon image panel offers, in this order: PNG, JPEG, TIFF, BMP, ICNS and HEIC.
+    static const QStringList& iconImagePatterns();
 
     CompanionFolderDetail(CompanionStore& store, const QUuid& folderID, QWidget* parent = nullptr);
     ~CompanionFolderDetail() override;
@@ -43,26 +56,38 @@ public:
     bool isInstalled() const { return m_isInstalled; }
     bool isContentsDropTargeted() const { return m_contentsDropTargeted; }
 
+    // Where "Add Apps" looks for applications; the picker's own three roots unless set.
+    void setAppSearchRoots(const QStringList& roots) { m_appSearchRoots = roots; }
+
+    // The open sheet and panels, for the keyboard and for tests; nothing while closed.
+    AppPickerSheet* appPicker() const;
+    QFileDialog* iconImagePanel() const;
+    QMessageBox* removeConfirmation() const;
+
 Q_SIGNALS:
     void titleChanged(const QString& title);
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildHeader(QWidget* content);
+    void buildAppearance(QWidget* content);
     void buildContentsCard(QWidget* content);
     void buildActionsMenu();
 
     // Re-reads the folder, its lock and its Dock app from the store.
     void refresh();
-    void scheduleRefresh();
     void refreshDockButton();
 
     void commitName();
     void showInDock();
     void revealInFinder();
     void confirmRemoval();
+    void openAppPicker();
+    void openIconImagePanel();
+    void addItems(const QList<QUrl>& urls);
     void setContentsDropTargeted(bool targeted);
 
     QPointer<CompanionStore> m_store;
@@ -72,7 +97,7 @@ private:
     bool m_isInstalled = false;
     bool m_isGone = false;
     bool m_contentsDropTargeted = false;
-    QTimer m_pendingRefresh;
+    std::optional<QStringList> m_appSearchRoots;
 
     QPointer<DockIconPreview> m_preview;
     QPointer<QLineEdit> m_nameField;
@@ -81,9 +106,16 @@ private:
     QPointer<QLabel> m_lockedName;
     QPointer<CapsuleLabel> m_lockedPill;
     QPointer<QWidget> m_appearance;
+    QPointer<AccentColorPicker> m_accentColorPicker;
+    QPointer<SymbolPicker> m_symbolPicker;
+    QPointer<CompanionGridPicker> m_gridPicker;
     QPointer<CompanionCardBackground> m_contentsCard;
     QPointer<QPushButton> m_addAppsButton;
     QPointer<CapsuleLabel> m_itemCount;
+    QPointer<FolderItemsGrid> m_itemsGrid;
+    QPointer<FolderGridDropDelegate> m_cardDropDelegate;
+    QPointer<AppPickerSheet> m_appPicker;
+    QPointer<QFileDialog> m_iconImagePanel;
     QPointer<QToolButton> m_actionsButton;
     QPointer<QMenu> m_actionsMenu;
     QPointer<QAction> m_revealAction;
