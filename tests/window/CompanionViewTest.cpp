@@ -18,10 +18,16 @@
 #include <QTest>
 
 #include <memory>
+#include <ostream>
 
 namespace {
 
 enum class Host { Installed, Missing };
+
+void PrintTo(Host host, std::ostream* out)
+{
+    *out << (host == Host::Installed ? "installed" : "missing");
+}
 
 class CompanionViewTest : public StoreTest
 {
