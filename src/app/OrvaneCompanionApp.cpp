@@ -1,5 +1,6 @@
-#include "OrvaneCompanionApp.h"
+#include "app/OrvaneCompanionApp.h"
 
+#include "app/UpdateOnActivation.h"
 #include "model/Localized.h"
 #include "store/CompanionStore.h"
 #include "ui/editor/CompanionWindowBackground.h"
@@ -42,6 +43,9 @@ OrvaneCompanionApp::~OrvaneCompanionApp()
 
 void OrvaneCompanionApp::buildWindow()
 {
+    if (qGuiApp)
+        checkForUpdatesOnActivation(*qGuiApp, *m_store);
+
     m_window = std::make_unique<QMainWindow>();
     m_window->setObjectName(QStringLiteral("companionWindow"));
     m_view = new CompanionView(*m_store, m_window.get());
@@ -51,7 +55,7 @@ void OrvaneCompanionApp::buildWindow()
     connect(m_view, &CompanionView::titleChanged, m_window.get(), &QMainWindow::setWindowTitle);
     CompanionWindowBackground::apply(m_view);
 
-    QMenu* file = m_window->menuBar()->addMenu(localized("File"));
+    QMenu* file = m_window->menuBar()->addMenu(localized("&File"));
     // Replaces the platform's new-window command; unlike the toolbar button it leaves the selection alone.
     m_newFolder = file->addAction(localized("New Dock Folder"));
     m_newFolder->setObjectName(QStringLiteral("newDockFolderCommand"));

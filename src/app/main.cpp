@@ -1,5 +1,4 @@
-#include "OrvaneCompanionApp.h"
-#include "app/UpdateOnActivation.h"
+#include "app/OrvaneCompanionApp.h"
 
 #include <QApplication>
 
@@ -12,7 +11,6 @@ int main(int argc, char** argv)
     // Constructing the application builds the store, which runs the start-up: load the library, watch it,
     // rebuild the installed Dock apps, check for updates.
     OrvaneCompanionApp companion;
-    checkForUpdatesOnActivation(app, companion.store());
     companion.show();
     return QApplication::exec();
 }

@@ -143,17 +143,23 @@ INSTANTIATE_TEST_SUITE_P(CardAndRow, FileDropDelegateTest,
                          ::testing::Values(factory<FolderGridDropDelegate>(), factory<FolderRowDropDelegate>()));
 
 // Regression: a delegate gone before its drop finished loading must not call into what it was bound to.
-TEST(FileDropDelegate, CallsNothingOnceItIsGone)
+TEST(FileDropDelegate, CallsNothingOnceItIsGoneOrWhenNoFileArrives)
 {
     TempHome home;
     ASSERT_TRUE(writeFile(home.filePath(QStringLiteral("a.txt")), "x"));
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(home.filePath(QStringLiteral("a.txt")))});
+    QMimeData web;
+    web.setUrls(
+        {QUrl(QStringLiteral("https://example.org/a.txt")), QUrl(QStringLiteral("mailto:someone@example.org"))});
     bool called = false;
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(home.filePath(QStringLiteral("a.txt")))});
+    const auto onDrop = [&called](const QList<QUrl>&) { called = true; };
     {
-        FolderGridDropDelegate delegate([](bool) {}, [&called](const QList<QUrl>&) { called = true; });
-        delegate.performDrop(&data);
+        FolderGridDropDelegate gone([](bool) {}, onDrop);
+        gone.performDrop(&file);
     }
+    FolderRowDropDelegate staying([](bool) {}, onDrop);
+    staying.performDrop(&web);
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_FALSE(called);

@@ -10,6 +10,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QSet>
@@ -82,10 +83,12 @@ protected:
         return event.isAccepted();
     }
 
+    // The pointer entering a widget, as the window delivers it.
     static void hover(QWidget* widget)
     {
-        QTest::mouseMove(widget->window(), widget->mapTo(widget->window(), QPoint(30, 40)));
-        QCoreApplication::processEvents();
+        const QPointF at(30, 40);
+        QEnterEvent enter(at, widget->mapTo(widget->window(), at), widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &enter);
     }
 
     std::unique_ptr<QMimeData> filesMime(const QStringList& fileNames) const
@@ -150,7 +153,7 @@ TEST_F(ItemsGridTest, RemoveButtonAppearsOnHoverAndRemovesTheItem)
     EXPECT_EQ(cell->accessibleName(), QStringLiteral("B"));
     EXPECT_FALSE(cell->isRemoveButtonShown());
     hover(cell);
-    ASSERT_TRUE(waitUntil([&] { return cell->isHovered(); }));
+    ASSERT_TRUE(cell->isHovered());
     ASSERT_TRUE(cell->isRemoveButtonShown());
     EXPECT_EQ(cell->removeButton()->accessibleName().isEmpty() ? cell->removeButton()->text()
                                                                : cell->removeButton()->accessibleName(),
@@ -164,7 +167,7 @@ TEST_F(ItemsGridTest, RemoveButtonIsHiddenWhileItsItemIsDragged)
 {
     FolderItemGridCell* cell = cellAt(0);
     hover(cell);
-    ASSERT_TRUE(waitUntil([&] { return cell->isRemoveButtonShown(); }));
+    ASSERT_TRUE(cell->isRemoveButtonShown());
     grid->setDraggedItemID(cell->item().id);
     EXPECT_FALSE(cell->isRemoveButtonShown());
     grid->setDraggedItemID(std::nullopt);
@@ -199,7 +202,7 @@ TEST_F(ItemsGridTest, LockedFolderOffersNoEditing)
     grid->setLocked(true);
     FolderItemGridCell* cell = cellAt(0);
     hover(cell);
-    ASSERT_TRUE(waitUntil([&] { return cell->isHovered(); }));
+    ASSERT_TRUE(cell->isHovered());
     EXPECT_FALSE(cell->isRemoveButtonShown());
 
     cell->setFocus();

@@ -1,9 +1,11 @@
 #include "ui/window/CompanionView.h"
 
+#include "app/OrvaneCompanionApp.h"
 #include "FeedServer.h"
 #include "model/AppStoreFolder.h"
-#include "OrvaneCompanionApp.h"
+#include "platform/LinuxMainBundle.h"
 #include "store/StoreTesting.h"
+#include "support/BuildPaths.h"
 #include "ui/window/ContentUnavailableView.h"
 #include "ui/window/FolderListModel.h"
 #include "ui/window/FolderSidebar.h"
@@ -16,10 +18,16 @@
 #include <QTest>
 
 #include <memory>
+#include <ostream>
 
 namespace {
 
 enum class Host { Installed, Missing };
+
+void PrintTo(Host host, std::ostream* out)
+{
+    *out << (host == Host::Installed ? "installed" : "missing");
+}
 
 class CompanionViewTest : public StoreTest
 {
@@ -107,6 +115,61 @@ INSTANTIATE_TEST_SUITE_P(Hosts, AppStoreRowTest, testing::Values(Host::Installed
                              return std::string(info.param == Host::Installed ? "Installed" : "Missing");
                          });
 
+TEST_F(CompanionViewTest, RowsShowTheInstalledStateOfTheStoresScan)
+{
+    const QList<DockFolder> folders{makeFolder("Work"), makeFolder("Games")};
+    seed(folders);
+    const QString bundle = home.filePath(QStringLiteral("Applications/Orvane/Games.app"));
+    ASSERT_TRUE(writeFile(bundle + QStringLiteral("/Contents/Info.plist"),
+                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                          "<key>DockFolderID</key><string>" +
+                              uuidText(folders[1].id).toUtf8() + "</string></dict></plist>\n"));
+    // Without a host nothing rebuilds the copy at start.
+    open(Host::Missing);
+    const auto statuses = [this] {
+        QStringList texts;
+        for (int row = 0; row < model()->rowCount(); ++row)
+            texts.append(model()->index(row).data(Qt::AccessibleDescriptionRole).toString());
+        return texts;
+    };
+    EXPECT_EQ(statuses(), (QStringList{"Not added yet", "Ready in Dock"}));
+
+    ASSERT_TRUE(QDir(bundle).removeRecursively());
+    seed(folders);
+    ASSERT_TRUE(waitUntil([&] { return statuses() == QStringList{"Not added yet", "Not added yet"}; }));
+}
+
+TEST_F(CompanionViewTest, OpenOrvaneStartsTheHostBesideTheProgram)
+{
+    // The program's own bundle, with the sample host beside it.
+    CompanionEnvironment beside = environment();
+    beside.mainBundle = std::make_shared<LinuxMainBundle>(BuildPaths::companionBundle());
+    open(Host::Missing, beside);
+    ASSERT_EQ(rowNames().value(0), QStringLiteral("Orvane"));
+    clickRow(0);
+    auto* appStoreView = qobject_cast<MASFolderDetailView*>(view->detail());
+    ASSERT_TRUE(appStoreView);
+    EXPECT_EQ(appStoreView->shownOrvaneURL(), BuildPaths::sampleHost());
+
+    Workspace& workspace = *store->environment().workspace;
+    QSet<qint64> before;
+    for (const auto& running : workspace.runningApplications(QStringLiteral("qv.Orvane")))
+        before.insert(running->processIdentifier());
+    QTest::mouseClick(appStoreView->openButton(), Qt::LeftButton);
+    std::shared_ptr<RunningApplication> started;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& running : workspace.runningApplications(QStringLiteral("qv.Orvane"))) {
+            if (!before.contains(running->processIdentifier()))
+                started = running;
+        }
+        return started != nullptr;
+    }));
+    started->terminate();
+    if (!waitUntil([&] { return started->isTerminated(); }))
+        started->forceTerminate();
+    EXPECT_TRUE(waitUntil([&] { return started->isTerminated(); }));
+}
+
 TEST_F(CompanionViewTest, SelectionFollowsTheFolderList)
 {
     const QList<DockFolder> folders{makeFolder("Work"), makeFolder("Games"), makeFolder("Music")};
@@ -115,6 +178,7 @@ TEST_F(CompanionViewTest, SelectionFollowsTheFolderList)
 
     clickRow(3);
     EXPECT_EQ(view->selection(), folders[2].id);
+    EXPECT_EQ(detailName(), QStringLiteral("folderDetail"));
     // Removing the selected folder moves the selection to the first one left.
     store->deleteFolder(folders[2]);
     EXPECT_EQ(view->selection(), folders[0].id);
@@ -153,7 +217,31 @@ TEST_F(CompanionViewTest, NewFolderButtonSelectsTheNewFolderAndTheCommandDoesNot
 
     QTest::mouseClick(shown.newFolderButton(), Qt::LeftButton);
     ASSERT_EQ(app.store().folders().size(), 3);
-    EXPECT_EQ(shown.selection(), app.store().folders().last().id);
+    const DockFolder added = app.store().folders().last();
+    EXPECT_EQ(shown.selection(), added.id);
+    EXPECT_EQ(shown.detail()->objectName(), QStringLiteral("folderDetail"));
+    // The window is titled after the folder in the editor, also once it is renamed.
+    EXPECT_EQ(app.window().windowTitle(), added.name);
+    app.store().renameFolder(added.id, QStringLiteral("Renamed"));
+    ASSERT_TRUE(waitUntil([&] { return app.window().windowTitle() == QStringLiteral("Renamed"); }));
+}
+
+TEST_F(CompanionViewTest, KeyboardAloneSelectsRowsAndAddsFolders)
+{
+    const QList<DockFolder> folders{makeFolder("Work"), makeFolder("Games")};
+    seed(folders);
+    open(Host::Missing);
+    // The list has the focus from the start; the arrows walk its rows.
+    ASSERT_TRUE(waitUntil([&] { return view->sidebar()->hasFocus(); }));
+    QTest::keyClick(view->sidebar(), Qt::Key_Down);
+    EXPECT_EQ(view->selection(), folders[1].id);
+
+    view->newFolderButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view->newFolderButton(), Qt::Key_Space);
+    ASSERT_EQ(store->folders().size(), 3);
+    EXPECT_EQ(view->selection(), store->folders().last().id);
+    EXPECT_TRUE(view->newFolderButton()->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(view->actionsButton()->focusPolicy() & Qt::TabFocus);
 }
 
 TEST_F(CompanionViewTest, AddAllToDockIsDisabledExactlyWhileThereAreNoFolders)

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -14,6 +15,11 @@ struct MoveCase
     qsizetype destination;
     QString expected;
 };
+
+void PrintTo(const MoveCase& moveCase, std::ostream* out)
+{
+    *out << moveCase.name;
+}
 
 class ListMoveTest : public testing::TestWithParam<MoveCase>
 {};

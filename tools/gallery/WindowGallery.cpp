@@ -1,8 +1,8 @@
 #include "WindowGallery.h"
 
+#include "app/OrvaneCompanionApp.h"
 #include "model/AppStoreFolder.h"
 #include "model/Uuid.h"
-#include "OrvaneCompanionApp.h"
 #include "store/CompanionStore.h"
 #include "ui/appearance/ColorScheme.h"
 
@@ -17,6 +17,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -107,15 +108,6 @@ bool wait(const std::function<bool()>& condition, int timeoutMs = 5000)
     while (!condition() && timer.elapsed() < timeoutMs)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     return condition();
-}
-
-void settle()
-{
-    // Long enough for the store's reload after its own saves.
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 400)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 bool copyFile(const QString& from, const QString& to)
@@ -217,7 +209,11 @@ bool writeShot(const Shot& shot, ColorScheme scheme, const QString& output, cons
     OrvaneCompanionApp app(environment);
     CompanionStore& store = app.store();
     fillLibrary(store, home, items);
-    settle();
+    // The store notices the two Dock apps written beside it with its next scan.
+    wait([&] {
+        return std::ranges::count_if(store.folders(),
+                                     [&](const DockFolder& folder) { return store.isDockAppInstalled(folder); }) == 2;
+    });
 
     app.window().setPalette(ColorSchemes::palette(scheme));
     app.window().resize(windowWidth, windowHeight);
@@ -237,9 +233,10 @@ bool writeShot(const Shot& shot, ColorScheme scheme, const QString& output, cons
         break;
     case State::ErrorAlert:
         store.setErrorMessage(QStringLiteral("Orvane could not be verified: its code signature is not valid."));
+        wait([&] { return app.view().errorAlert() && app.view().errorAlert()->isVisible(); });
         break;
     }
-    settle();
+    QApplication::processEvents();
 
     const QString suffix = scheme == ColorScheme::Dark ? QStringLiteral("-dark") : QStringLiteral("-light");
     const QString path = QDir(output).filePath(QStringLiteral("window-") + QString::fromLatin1(shot.name) + suffix +

@@ -45,5 +45,6 @@ QFont headline();
 QFont callout();
 QFont subheadline();
 QFont caption();
+QFont title2();
 
 } // namespace TextStyles

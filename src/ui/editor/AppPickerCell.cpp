@@ -1,5 +1,6 @@
 #include "ui/editor/AppPickerCell.h"
 
+#include "ui/appearance/Animations.h"
 #include "ui/appearance/ContinuousRoundedRect.h"
 #include "ui/appearance/FileIconCache.h"
 #include "ui/appearance/SemanticColors.h"
@@ -95,7 +96,7 @@ void AppPickerCell::paintEvent(QPaintEvent*)
             QPen(SemanticColors::withOpacity(blue, selectedOutlineOpacity * m_selectedProgress), outlineWidth));
         painter.drawPath(shape);
     }
-    if (hasFocus()) {
+    if (hasFocus() && m_showsFocusRing) {
         painter.setPen(QPen(SemanticColors::withOpacity(SemanticColors::accent(this), 0.8), focusRingWidth));
         painter.drawPath(continuousRoundedRect(cell.adjusted(1, 1, -1, -1), cornerRadius - 1));
     }
@@ -157,6 +158,14 @@ void AppPickerCell::keyPressEvent(QKeyEvent* event)
     }
 }
 
+void AppPickerCell::focusInEvent(QFocusEvent* event)
+{
+    // The ring is for finding the focus from the keyboard; a click shows none.
+    m_showsFocusRing = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+                       event->reason() == Qt::ShortcutFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
 void AppPickerCell::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange)
@@ -189,7 +198,7 @@ void AppPickerCell::animate(QPointer<QVariantAnimation>& animation, qreal& value
         animation->stop();
     if (qFuzzyCompare(value + 1, target + 1))
         return;
-    if (!CellPainting::animationsEnabled(this)) {
+    if (!Animations::areEnabled(this)) {
         value = target;
         update();
         return;
@@ -198,7 +207,7 @@ void AppPickerCell::animate(QPointer<QVariantAnimation>& animation, qreal& value
     running->setStartValue(value);
     running->setEndValue(target);
     running->setDuration(durationMs);
-    running->setEasingCurve(CellPainting::easeOut());
+    running->setEasingCurve(Animations::easeOut());
     connect(running, &QVariantAnimation::valueChanged, this, [this, &value](const QVariant& shown) {
         value = shown.toReal();
         update();

@@ -41,6 +41,7 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
     void checkStateSet() override;
     void nextCheckState() override;
@@ -52,6 +53,7 @@ private:
     QUrl m_url;
     bool m_alreadyAdded = false;
     bool m_isHovered = false;
+    bool m_showsFocusRing = false;
     qreal m_selectedProgress = 0;
     qreal m_hoverProgress = 0;
     QPointer<QVariantAnimation> m_selectedAnimation;

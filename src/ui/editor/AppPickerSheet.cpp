@@ -87,6 +87,7 @@ AppPickerSheet::AppPickerSheet(QWidget* parent, std::function<void(const QList<Q
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(standardPadding, standardPadding, standardPadding, standardPadding);
+    header->setSpacing(8);
     header->addWidget(title);
     header->addStretch(1);
     header->addWidget(m_cancelButton);

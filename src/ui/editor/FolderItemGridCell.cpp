@@ -1,5 +1,6 @@
 #include "ui/editor/FolderItemGridCell.h"
 
+#include "ui/appearance/Animations.h"
 #include "ui/appearance/ContinuousRoundedRect.h"
 #include "ui/appearance/FileIconCache.h"
 #include "ui/appearance/SemanticColors.h"
@@ -125,7 +126,7 @@ void FolderItemGridCell::paintEvent(QPaintEvent*)
         painter.fillPath(
             shape, SemanticColors::withOpacity(SemanticColors::label(scheme), hoverFillOpacity * m_hoverProgress));
     }
-    if (hasFocus()) {
+    if (hasFocus() && m_showsFocusRing) {
         painter.setPen(QPen(SemanticColors::withOpacity(SemanticColors::accent(this), 0.8), focusRingWidth));
         painter.drawPath(continuousRoundedRect(cell.adjusted(1, 1, -1, -1), cornerRadius - 1));
     }
@@ -192,7 +193,7 @@ void FolderItemGridCell::animate(QPointer<QVariantAnimation>& animation, qreal& 
 {
     if (animation)
         animation->stop();
-    if (!CellPainting::animationsEnabled(this)) {
+    if (!Animations::areEnabled(this)) {
         value = target;
         update();
         return;
@@ -201,7 +202,7 @@ void FolderItemGridCell::animate(QPointer<QVariantAnimation>& animation, qreal& 
     running->setStartValue(value);
     running->setEndValue(target);
     running->setDuration(&value == &m_hoverProgress ? hoverDurationMs : dragDurationMs);
-    running->setEasingCurve(CellPainting::easeOut());
+    running->setEasingCurve(Animations::easeOut());
     connect(running, &QVariantAnimation::valueChanged, this, [this, &value](const QVariant& shown) {
         value = shown.toReal();
         update();
@@ -260,6 +261,9 @@ void FolderItemGridCell::startDrag()
 
 void FolderItemGridCell::focusInEvent(QFocusEvent* event)
 {
+    // The ring is for finding the focus from the keyboard; a click or a window coming forward shows none.
+    m_showsFocusRing = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+                       event->reason() == Qt::ShortcutFocusReason;
     update();
     QWidget::focusInEvent(event);
 }

@@ -73,6 +73,7 @@ private:
     bool m_isLocked = false;
     bool m_isDragging = false;
     bool m_isHovered = false;
+    bool m_showsFocusRing = false;
     std::function<void()> m_onRemove;
     std::function<void(bool)> m_onDrag;
     QPointer<ItemRemoveButton> m_removeButton;

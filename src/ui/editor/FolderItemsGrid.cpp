@@ -1,10 +1,10 @@
 #include "ui/editor/FolderItemsGrid.h"
 
 #include "model/Localized.h"
+#include "ui/appearance/Animations.h"
 #include "ui/appearance/ContinuousRoundedRect.h"
 #include "ui/appearance/SemanticColors.h"
 #include "ui/appearance/SymbolLabel.h"
-#include "ui/editor/CellPainting.h"
 #include "ui/editor/CompanionItemDropDelegate.h"
 #include "ui/editor/FolderItemGridCell.h"
 
@@ -61,7 +61,7 @@ FolderItemsGrid::FolderItemsGrid(QWidget* parent)
     stack->setContentsMargins(0, emptyPadding, 0, emptyPadding);
     stack->addWidget(m_emptySymbol, 0, Qt::AlignHCenter);
     stack->addWidget(m_emptyTitle, 0, Qt::AlignHCenter);
-    stack->addWidget(m_emptyHint, 0, Qt::AlignHCenter);
+    stack->addWidget(m_emptyHint);
     refreshEmptyState();
 }
 
@@ -103,7 +103,7 @@ void FolderItemsGrid::setItems(const QList<DockFolderItem>& items)
         setTabOrder(shown[i - 1], shown[i]);
     // Removing the focused item hands the focus to the one that takes its place, so Delete can go on.
     if (focusedCell && !shown.contains(focusedCell.data()) && !shown.isEmpty())
-        shown[std::min(focused, shown.size() - 1)]->setFocus(Qt::OtherFocusReason);
+        shown[std::min(focused, shown.size() - 1)]->setFocus(Qt::TabFocusReason);
     update();
 }
 
@@ -233,7 +233,7 @@ QPoint FolderItemsGrid::cellPosition(qsizetype index, int width) const
 
 void FolderItemsGrid::layoutCells(bool animated)
 {
-    const bool animate = animated && CellPainting::animationsEnabled(this);
+    const bool animate = animated && Animations::areEnabled(this);
     qsizetype index = 0;
     for (const DockFolderItem& item : std::as_const(m_items)) {
         Cell& cell = m_cells[item.id];
@@ -248,7 +248,7 @@ void FolderItemsGrid::layoutCells(bool animated)
         motion->setStartValue(cell.widget->pos());
         motion->setEndValue(target);
         motion->setDuration(reorderDurationMs);
-        motion->setEasingCurve(CellPainting::easeOut());
+        motion->setEasingCurve(Animations::easeOut());
         cell.motion = motion;
         motion->start(QAbstractAnimation::DeleteWhenStopped);
     }
@@ -271,9 +271,11 @@ void FolderItemsGrid::refreshEmptyState()
 
 int FolderItemsGrid::heightForWidth(int width) const
 {
-    if (m_items.isEmpty())
-        return m_emptyState->layout()->heightForWidth(width) > 0 ? m_emptyState->layout()->heightForWidth(width)
-                                                                 : m_emptyState->sizeHint().height();
+    if (m_items.isEmpty()) {
+        // The hint wraps in a narrow editor.
+        const int height = m_emptyState->heightForWidth(width);
+        return height > 0 ? height : m_emptyState->sizeHint().height();
+    }
     const qsizetype columns = columnCountFor(width);
     const qsizetype rows = (m_items.size() + columns - 1) / columns;
     return int(std::ceil(2 * padding + qreal(rows) * FolderItemGridCell::cellHeight + qreal(rows - 1) * spacing));

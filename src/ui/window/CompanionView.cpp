@@ -6,6 +6,7 @@
 #include "ui/appearance/ColorScheme.h"
 #include "ui/appearance/SemanticColors.h"
 #include "ui/appearance/Symbols.h"
+#include "ui/editor/CompanionFolderDetail.h"
 #include "ui/window/ContentUnavailableView.h"
 #include "ui/window/FolderListModel.h"
 #include "ui/window/FolderSidebar.h"
@@ -134,13 +135,12 @@ CompanionView::CompanionView(CompanionStore& store, QWidget* parent)
         refreshRows();
         showDetail();
     });
+    connect(&store, &CompanionStore::dockAppsChanged, this, &CompanionView::refreshHostPresence);
     connect(&store, &CompanionStore::availableUpdateChanged, this, &CompanionView::refreshBanners);
     connect(&store, &CompanionStore::errorMessageChanged, this, &CompanionView::presentError);
 
     refreshColors();
-    refreshRows();
-    refreshBanners();
-    showDetail();
+    refreshHostPresence();
     presentError();
 }
 
@@ -300,16 +300,25 @@ void CompanionView::changeEvent(QEvent* event)
         break;
     case QEvent::ActivationChange:
         // Orvane may have been installed or removed while the window was in the background.
-        if (isActiveWindow()) {
-            refreshRows();
-            refreshBanners();
-            showDetail();
-        }
+        if (isActiveWindow())
+            refreshHostPresence();
         break;
     default:
         break;
     }
     QWidget::changeEvent(event);
+}
+
+void CompanionView::refreshHostPresence()
+{
+    if (!m_store)
+        return;
+    const std::optional<QString> orvaneURL = m_store->installedOrvaneURL();
+    m_isOrvaneInstalled = orvaneURL.has_value();
+    m_appStoreDetail->setOrvaneURL(orvaneURL);
+    refreshRows();
+    refreshBanners();
+    showDetail();
 }
 
 void CompanionView::refreshRows()
@@ -319,7 +328,7 @@ void CompanionView::refreshRows()
     const QList<DockFolder>& folders = m_store->folders();
     QList<FolderListModel::Row> rows;
     rows.reserve(folders.size() + 1);
-    if (m_store->isOrvaneInstalled()) {
+    if (m_isOrvaneInstalled) {
         DockFolder appStoreFolder;
         appStoreFolder.id = appStoreFolderID();
         appStoreFolder.name = QStringLiteral("Orvane");
@@ -328,8 +337,7 @@ void CompanionView::refreshRows()
     for (const DockFolder& folder : folders)
         rows.append({.folder = folder, .isLocked = false, .isInstalled = m_store->isDockAppInstalled(folder)});
     m_model->setRows(std::move(rows));
-    if (m_sidebar->folderModel()->dropTargetedFolderID() &&
-        m_model->rowOf(*m_sidebar->folderModel()->dropTargetedFolderID()) < 0)
+    if (m_model->dropTargetedFolderID() && m_model->rowOf(*m_model->dropTargetedFolderID()) < 0)
         m_sidebar->setDropTargetedFolderID(std::nullopt);
     m_addAllToDock->setEnabled(!folders.isEmpty());
     syncListSelection();
@@ -339,7 +347,7 @@ void CompanionView::refreshBanners()
 {
     if (!m_store)
         return;
-    m_missingBanner->setVisible(!m_store->isOrvaneInstalled());
+    m_missingBanner->setVisible(!m_isOrvaneInstalled);
     const std::optional<UpdateInfo>& update = m_store->availableUpdate();
     if (update)
         m_updateBanner->setInfo(*update);
@@ -375,7 +383,6 @@ void CompanionView::refreshColors()
 void CompanionView::foldersChanged()
 {
     refreshRows();
-    refreshBanners();
     if (!m_store)
         return;
     // Keep the App Store folder and any folder still in the list; otherwise fall back to the first.
@@ -420,13 +427,39 @@ void CompanionView::showDetail()
     if (!m_store)
         return;
     if (m_selection == appStoreFolderID()) {
-        m_appStoreDetail->refresh();
         m_detail->setCurrentWidget(m_appStoreDetail);
+        dropEditor();
         setTitle(m_appStoreDetail->title());
         return;
     }
+    if (m_selection && m_store->folderBinding(m_selection)) {
+        // Another folder gets an editor of its own, with fresh view state.
+        if (!m_editor || m_editor->folderID() != *m_selection) {
+            dropEditor();
+            m_editor = new CompanionFolderDetail(*m_store, *m_selection, m_detail);
+            m_editor->setObjectName(QStringLiteral("folderDetail"));
+            connect(m_editor, &CompanionFolderDetail::titleChanged, this, [this](const QString& title) {
+                if (m_detail->currentWidget() == m_editor)
+                    setTitle(title);
+            });
+            m_detail->addWidget(m_editor);
+        }
+        m_detail->setCurrentWidget(m_editor);
+        setTitle(m_editor->title());
+        return;
+    }
     m_detail->setCurrentWidget(m_emptyState);
+    dropEditor();
     setTitle(localized("Orvane Companion"));
+}
+
+void CompanionView::dropEditor()
+{
+    if (!m_editor)
+        return;
+    m_detail->removeWidget(m_editor);
+    m_editor->deleteLater();
+    m_editor = nullptr;
 }
 
 void CompanionView::setTitle(const QString& title)

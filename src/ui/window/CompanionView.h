@@ -14,6 +14,7 @@
 
 #include <optional>
 
+class CompanionFolderDetail;
 class CompanionStore;
 class ContentUnavailableView;
 class FolderListModel;
@@ -71,6 +72,9 @@ protected:
 
 private:
     QWidget* makeSidebarColumn();
+    // Looks for the installed Orvane again. Finding it reads the applications folders, so the window asks
+    // once on start, whenever it becomes active and when the Dock apps change, not at every announcement.
+    void refreshHostPresence();
     void refreshRows();
     void refreshBanners();
     void refreshColors();
@@ -78,6 +82,7 @@ private:
     void syncListSelection();
     void listSelectionChanged();
     void showDetail();
+    void dropEditor();
     void setTitle(const QString& title);
     void presentError();
     void moveFolders(const QList<qsizetype>& sources, qsizetype destination);
@@ -87,6 +92,7 @@ private:
     bool m_isConfirmingReset = false;
     bool m_hasAppeared = false;
     bool m_isSyncingSelection = false;
+    bool m_isOrvaneInstalled = false;
     QString m_title;
 
     QPointer<OrvaneMissingBanner> m_missingBanner;
@@ -104,8 +110,7 @@ private:
     QPointer<QStackedWidget> m_detail;
     QPointer<ContentUnavailableView> m_emptyState;
     QPointer<MASFolderDetailView> m_appStoreDetail;
-    QPointer<QWidget> m_editor;
-    QUuid m_editorFolderID;
+    QPointer<CompanionFolderDetail> m_editor;
     QPointer<QMessageBox> m_errorAlert;
     QPointer<QMessageBox> m_resetDialog;
 };

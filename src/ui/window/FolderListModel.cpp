@@ -92,7 +92,6 @@ QVariant FolderListModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return shown.folder.name;
     case Qt::AccessibleDescriptionRole:
-    case Qt::ToolTipRole:
         return CompanionFolderRow::statusFor(isDropTargeted, shown.isLocked, shown.isInstalled).text;
     case FolderIDRole:
         return shown.folder.id;

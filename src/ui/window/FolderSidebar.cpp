@@ -1,6 +1,6 @@
 #include "ui/window/FolderSidebar.h"
 
-#include "ui/appearance/Animation.h"
+#include "ui/appearance/Animations.h"
 #include "ui/appearance/SemanticColors.h"
 #include "ui/editor/CompanionURLCollector.h"
 #include "ui/editor/FileDropAction.h"
@@ -279,7 +279,7 @@ void FolderSidebar::animateHighlight(const QUuid& folderID, bool isTargeted)
         running->stop();
     const qreal from = m_highlight.value(folderID, isTargeted ? 0 : 1);
     const qreal to = isTargeted ? 1 : 0;
-    if (!Animation::isEnabled(this)) {
+    if (!Animations::areEnabled(this)) {
         m_highlight.remove(folderID);
         repaintRow(folderID);
         return;
@@ -288,7 +288,7 @@ void FolderSidebar::animateHighlight(const QUuid& folderID, bool isTargeted)
     animation->setStartValue(from);
     animation->setEndValue(to);
     animation->setDuration(CompanionFolderRow::highlightDurationMs);
-    animation->setEasingCurve(Animation::easeOut());
+    animation->setEasingCurve(Animations::easeOut());
     m_highlight.insert(folderID, from);
     connect(animation, &QVariantAnimation::valueChanged, this, [this, folderID](const QVariant& value) {
         m_highlight.insert(folderID, value.toReal());

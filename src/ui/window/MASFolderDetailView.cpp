@@ -96,7 +96,7 @@ MASFolderDetailView::MASFolderDetailView(CompanionStore& store, QWidget* parent)
 
     setWidget(content);
     refreshColors();
-    refresh();
+    setOrvaneURL(std::nullopt);
 }
 
 QString MASFolderDetailView::title() const
@@ -104,9 +104,9 @@ QString MASFolderDetailView::title() const
     return localized("Orvane");
 }
 
-void MASFolderDetailView::refresh()
+void MASFolderDetailView::setOrvaneURL(const std::optional<QString>& orvaneURL)
 {
-    m_orvaneURL = m_store ? m_store->installedOrvaneURL() : std::nullopt;
+    m_orvaneURL = orvaneURL;
     if (m_orvaneURL) {
         const QIcon icon = FileIconCache::shared().icon(*m_orvaneURL);
         m_icon->setPixmap(icon.pixmap(QSize(iconSize, iconSize), devicePixelRatioF()));
@@ -115,12 +115,6 @@ void MASFolderDetailView::refresh()
     }
     m_icon->setVisible(m_orvaneURL.has_value());
     m_open->setVisible(m_orvaneURL.has_value());
-}
-
-void MASFolderDetailView::showEvent(QShowEvent* event)
-{
-    refresh();
-    QScrollArea::showEvent(event);
 }
 
 void MASFolderDetailView::changeEvent(QEvent* event)

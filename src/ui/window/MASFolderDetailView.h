@@ -23,14 +23,13 @@ public:
     explicit MASFolderDetailView(CompanionStore& store, QWidget* parent = nullptr);
 
     QString title() const;
-    // Looks for the installed Orvane again; the icon and "Open Orvane" follow what is found.
-    void refresh();
+    // Where the installed Orvane is (the window looks for it); the icon and "Open Orvane" follow it.
+    void setOrvaneURL(const std::optional<QString>& orvaneURL);
 
     std::optional<QString> shownOrvaneURL() const { return m_orvaneURL; }
     QPushButton* openButton() const { return m_open; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
