@@ -11,6 +11,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -58,26 +59,46 @@ class Desktop:
             raise RuntimeError("run under dbus-run-session, so that the tests have a bus of their own")
         self.processes = []
         self.xvfb_log = tempfile.NamedTemporaryFile(prefix="ovc-e2e-xvfb-", suffix=".log")
-        # A server counts only once a client has talked to it; one that ends before that is replaced.
-        for _ in range(5):
-            xvfb, display = self._start_xvfb()
-            if display and wait_until(lambda: xvfb.poll() is not None or self._display_answers(display),
-                                      what="the X server") and xvfb.poll() is None:
-                self.processes.append(xvfb)
-                self.display = display
-                break
-            xvfb.wait()
-        else:
-            self.xvfb_log.seek(0)
-            raise RuntimeError("Xvfb did not start: " + self.xvfb_log.read().decode(errors="replace"))
-        os.environ["DISPLAY"] = self.display
-        os.environ.pop("WAYLAND_DISPLAY", None)
+        self.xvfb = None
+        self.ensure_display()
         # The bus launcher registers org.a11y.Bus on our session bus; the registry starts on the
         # accessibility bus it opens.
         self.processes.append(subprocess.Popen(
             ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         wait_until(self._bus_ready, what="the accessibility bus")
+
+    def ensure_display(self):
+        """Starts an X server unless the current one still answers. A server counts only once a client has
+        talked to it; one that ends before that, or later, is replaced."""
+        if self.xvfb is not None and self.xvfb.poll() is None and self._display_answers(self.display):
+            return
+        if self.xvfb is not None:
+            print(f"the X server on {self.display} ended (status {self.xvfb.poll()}); starting another",
+                  file=sys.stderr)
+            if self.xvfb.poll() is None:
+                self.xvfb.kill()
+            self.xvfb.wait()
+            self.processes.remove(self.xvfb)
+            self.xvfb = None
+        for _ in range(5):
+            xvfb, display = self._start_xvfb()
+            if display and wait_until(lambda: xvfb.poll() is not None or self._display_answers(display),
+                                      what="the X server") and xvfb.poll() is None:
+                self.xvfb = xvfb
+                self.processes.append(xvfb)
+                self.display = display
+                os.environ["DISPLAY"] = display
+                os.environ.pop("WAYLAND_DISPLAY", None)
+                return
+            xvfb.wait()
+        self.xvfb_log.seek(0)
+        raise RuntimeError("Xvfb did not start: " + self.xvfb_log.read().decode(errors="replace"))
+
+    def describe_display(self):
+        alive = self.xvfb is not None and self.xvfb.poll() is None
+        return f"X server on {self.display}: {'running' if alive else 'ended'}, " \
+               f"{'answering' if self._display_answers(self.display) else 'not answering'}"
 
     def _start_xvfb(self):
         read_end, write_end = os.pipe()
@@ -215,6 +236,7 @@ class CompanionSession:
         return environment
 
     def start(self):
+        _desktop.ensure_display()
         with open(self.log_path, "ab") as log:
             self.process = subprocess.Popen([program_path()], env=self.environment(), cwd=self.home,
                                             stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
@@ -294,9 +316,20 @@ class CompanionSession:
         if self._application is not None:
             return self._application
 
+        starts = [1]
+
         def find():
             if self.process.poll() is not None:
-                raise AssertionError("the program ended:\n" + self.program_log())
+                log = self.program_log()
+                # Now and then, with several servers starting side by side, a first connection to a server that
+                # answers others is refused; the program has done nothing yet, so it is started again.
+                if "could not connect to display" in log and starts[0] < 3:
+                    print(f"the program could not reach {_desktop.describe_display()}; starting it again",
+                          file=sys.stderr)
+                    starts[0] += 1
+                    self.start()
+                    return None
+                raise AssertionError(f"the program ended ({_desktop.describe_display()}):\n" + log)
             desktop = pyatspi.Registry.getDesktop(0)
             for index in range(desktop.childCount):
                 application = desktop.getChildAtIndex(index)
@@ -374,10 +407,9 @@ class CompanionSession:
             return accessible.name
 
     def select_row(self, row):
-        """Selects a list row through its container's selection, as assistive technology does."""
-        parent = row.parent
-        index = row.getIndexInParent()
-        parent.querySelection().selectChild(index)
+        """Selects a list row by clicking it."""
+        self.click(row)
+        wait_until(lambda: row.getState().contains(pyatspi.STATE_SELECTED), what=f"{row.name!r} to be selected")
 
     # Keys through xdotool, into the program's focused window
     def window_ids(self):
@@ -385,9 +417,16 @@ class CompanionSession:
                                 capture_output=True, text=True)
         return [line for line in result.stdout.split() if line]
 
+    def bring_to_front(self):
+        """Raises the program's windows over the Dock apps' and gives the main one the keyboard (there is no
+        window manager to do either)."""
+        windows = wait_until(self.window_ids, what="the program's X window")
+        for window in windows:
+            subprocess.run(["xdotool", "windowraise", window], check=True)
+        subprocess.run(["xdotool", "windowfocus", "--sync", windows[0]], check=True)
+
     def key(self, *keys):
-        window = wait_until(self.window_ids, what="the program's X window")[0]
-        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+        self.bring_to_front()
         subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True)
 
     def key_in_focus(self, *keys):
@@ -400,6 +439,7 @@ class CompanionSession:
         if extents.width <= 0 or extents.height <= 0:
             raise AssertionError(f"{accessible.name!r} has no area to click")
         x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
+        self.bring_to_front()
         subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
 
     def type_text(self, text):

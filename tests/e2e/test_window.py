@@ -88,7 +88,7 @@ class WindowTest(unittest.TestCase):
         wait_until(lambda: len(session.dock_app_processes("Before")) == 1, what="the Dock app under the old name")
 
         field = wait_until(lambda: self.name_field(session, "Before"), what="the editor's name field")
-        field.queryComponent().grabFocus()
+        session.click(field)
         wait_until(lambda: field.getState().contains(companion_session.pyatspi.STATE_FOCUSED),
                    what="the name field to take the focus")
         session.key("ctrl+a")
