@@ -7,12 +7,15 @@
 #include "ui/editor/ItemRemoveButton.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <QThreadPool>
@@ -219,6 +222,27 @@ TEST_F(ItemsGridTest, LockedFolderOffersNoEditing)
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(names(), QStringList({"A", "B", "C", "D"}));
+}
+
+// Regression: the minimum height was that of a single column, so an editor scrolled over empty room below
+// a wide grid's rows.
+TEST_F(ItemsGridTest, AWideGridNeedsOnlyTheRoomOfItsRows)
+{
+    QScrollArea editor;
+    editor.setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* laidOut = new FolderItemsGrid(content);
+    laidOut->setItems(folder().items);
+    column->addWidget(laidOut);
+    column->addStretch(1);
+    editor.setWidget(content);
+    editor.resize(560, 260);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    ASSERT_EQ(laidOut->columnCount(), 5);
+    EXPECT_EQ(laidOut->height(), laidOut->heightForWidth(laidOut->width()));
+    EXPECT_EQ(editor.verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(ItemsGridTest, KeyboardMovesThroughTheCellsAndDeleteRemoves)
