@@ -177,6 +177,26 @@ TEST_F(ItemsGridTest, RemoveButtonIsHiddenWhileItsItemIsDragged)
     EXPECT_TRUE(cell->isRemoveButtonShown());
 }
 
+TEST_F(ItemsGridTest, TheDraggedCellIsDrawnDimmed)
+{
+    FolderItemGridCell* cell = cellAt(2);
+    const QPoint iconCentre = cell->mapTo(grid.get(), FolderItemGridCell::cellRect().center().toPoint() -
+                                                          QPoint(0, int(FolderItemGridCell::iconSize) / 4));
+    const auto contrast = [&] {
+        const QImage shown = grid->grab().toImage();
+        const QColor icon = shown.pixelColor(iconCentre * shown.devicePixelRatio());
+        const QColor background = shown.pixelColor(QPoint(3, 3) * shown.devicePixelRatio());
+        return std::abs(icon.lightness() - background.lightness()) + std::abs(icon.hue() - background.hue()) / 4;
+    };
+    const int normal = contrast();
+    ASSERT_GT(normal, 20);
+    grid->setDraggedItemID(cell->item().id);
+    // At 35 % opacity the icon keeps about a third of its contrast with what lies behind it.
+    EXPECT_TRUE(waitUntil([&] { return contrast() < normal / 2; }));
+    grid->setDraggedItemID(std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return contrast() > normal * 9 / 10; }));
+}
+
 TEST_F(ItemsGridTest, FilesDroppedOnACellAreAddedAtTheEnd)
 {
     const auto data = filesMime({QStringLiteral("E.txt"), QStringLiteral("F.txt")});
