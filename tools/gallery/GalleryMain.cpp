@@ -358,8 +358,9 @@ int main(int argc, char** argv)
             ok &= save(picture, output, name + suffix, written);
         for (const auto& [name, picture] : transitionPictures(scheme))
             ok &= save(picture, output, name + suffix, written);
+        for (const auto& [name, picture] : gridPictures(scheme, samples.path()))
+            ok &= save(picture, output, name + suffix, written);
     }
-    ok &= renderGridGallery(output, samples.path(), written);
     ok &= renderEditorGallery(output, samples.path(), written);
     ColorSchemes::force(std::nullopt);
 

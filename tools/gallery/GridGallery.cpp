@@ -49,15 +49,6 @@ QImage render(QWidget& widget, ColorScheme scheme)
     return image;
 }
 
-bool save(const QImage& image, const QString& output, const QString& name, QStringList& written)
-{
-    const QString path = QDir(output).filePath(name + QStringLiteral(".png"));
-    if (!image.save(path))
-        return false;
-    written.append(path);
-    return true;
-}
-
 bool waitFor(const std::function<bool()>& condition)
 {
     QDeadlineTimer deadline(20000);
@@ -91,74 +82,66 @@ struct GridScene
 
 } // namespace
 
-bool renderGridGallery(const QString& output, const QString& samplesRoot, QStringList& written)
+QList<std::pair<QString, QImage>> gridPictures(ColorScheme scheme, const QString& samplesRoot)
 {
     const QList<DockFolderItem> items = sampleItems(samplesRoot);
     const QString applications = QDir(samplesRoot).filePath(QStringLiteral("Applications"));
-    bool ok = !items.isEmpty();
-    const std::optional<ColorScheme> previous = ColorSchemes::forced();
-    for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
-        ColorSchemes::force(scheme);
-        QApplication::setPalette(ColorSchemes::palette(scheme));
-        const QString suffix = scheme == ColorScheme::Dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+    QList<std::pair<QString, QImage>> pictures;
 
-        for (const GridScene& scene : {GridScene{"grid-empty", 0}, GridScene{"grid-empty-drop-targeted", 0, true},
-                                       GridScene{"grid-20-items", 20}, GridScene{"grid-drop-targeted", 6, true},
-                                       GridScene{"grid-hovered-and-dragged", 6, false, false, true},
-                                       GridScene{"grid-locked-hovered", 6, false, true, true}}) {
-            FolderItemsGrid grid;
-            grid.setPalette(ColorSchemes::palette(scheme));
-            grid.setItems(items.mid(0, scene.itemCount));
-            grid.setDropTargeted(scene.isDropTargeted);
-            grid.setLocked(scene.isLocked);
-            const int width = 560;
-            grid.resize(width, grid.heightForWidth(width));
-            grid.show();
-            if (scene.showsHoverAndDrag && grid.cells().size() > 2) {
-                hover(grid.cells().at(1));
-                if (!scene.isLocked)
-                    grid.setDraggedItemID(grid.cells().at(2)->item().id);
-            }
-            settle();
-            ok &= save(render(grid, scheme), output, QString::fromLatin1(scene.name) + suffix, written);
-            grid.hide();
+    for (const GridScene& scene :
+         {GridScene{"grid-empty", 0}, GridScene{"grid-empty-drop-targeted", 0, true}, GridScene{"grid-20-items", 20},
+          GridScene{"grid-drop-targeted", 6, true}, GridScene{"grid-hovered-and-dragged", 6, false, false, true},
+          GridScene{"grid-locked-hovered", 6, false, true, true}}) {
+        FolderItemsGrid grid;
+        grid.setPalette(ColorSchemes::palette(scheme));
+        grid.setItems(items.mid(0, scene.itemCount));
+        grid.setDropTargeted(scene.isDropTargeted);
+        grid.setLocked(scene.isLocked);
+        const int width = 560;
+        grid.resize(width, grid.heightForWidth(width));
+        grid.show();
+        if (scene.showsHoverAndDrag && grid.cells().size() > 2) {
+            hover(grid.cells().at(1));
+            if (!scene.isLocked)
+                grid.setDraggedItemID(grid.cells().at(2)->item().id);
         }
-
-        QWidget window;
-        window.setPalette(ColorSchemes::palette(scheme));
-        window.resize(900, 700);
-        window.show();
-        struct PickerScene
-        {
-            const char* name;
-            QStringList roots;
-            QString search;
-        };
-        for (const PickerScene& scene :
-             {PickerScene{"picker-loading", {}, {}}, PickerScene{"picker-apps", {applications}, {}},
-              PickerScene{"picker-search", {applications}, QStringLiteral("ma")},
-              PickerScene{"picker-no-results", {applications}, QStringLiteral("Spreadsheet")}}) {
-            auto* sheet = new AppPickerSheet(&window, [](const QList<QUrl>&) {});
-            sheet->setAttribute(Qt::WA_DeleteOnClose, false);
-            sheet->setPalette(ColorSchemes::palette(scheme));
-            sheet->setSearchRoots(scene.roots);
-            sheet->show();
-            if (!scene.roots.isEmpty()) {
-                ok &= waitFor([sheet] { return !sheet->installedApps().isEmpty(); });
-                const QList<QUrl> apps = sheet->installedApps();
-                if (apps.size() > 4) {
-                    sheet->setExistingURLs({apps.at(1)});
-                    sheet->cell(apps.at(0))->setSelected(true);
-                    sheet->cell(apps.at(3))->setSelected(true);
-                    hover(sheet->cell(apps.at(4)));
-                }
-                sheet->setSearchText(scene.search);
-            }
-            settle();
-            ok &= save(render(*sheet, scheme), output, QString::fromLatin1(scene.name) + suffix, written);
-            delete sheet;
-        }
+        settle();
+        pictures.append({QString::fromLatin1(scene.name), render(grid, scheme)});
     }
-    ColorSchemes::force(previous);
-    return ok;
+
+    QWidget window;
+    window.setPalette(ColorSchemes::palette(scheme));
+    window.resize(900, 700);
+    window.show();
+    struct PickerScene
+    {
+        const char* name;
+        QStringList roots;
+        QString search;
+    };
+    for (const PickerScene& scene :
+         {PickerScene{"picker-loading", {}, {}}, PickerScene{"picker-apps", {applications}, {}},
+          PickerScene{"picker-search", {applications}, QStringLiteral("ma")},
+          PickerScene{"picker-no-results", {applications}, QStringLiteral("Spreadsheet")}}) {
+        // Closed sheets delete themselves; this one is drawn after it has been shown, then deleted here.
+        auto* sheet = new AppPickerSheet(&window, [](const QList<QUrl>&) {});
+        sheet->setAttribute(Qt::WA_DeleteOnClose, false);
+        sheet->setPalette(ColorSchemes::palette(scheme));
+        sheet->setSearchRoots(scene.roots);
+        sheet->show();
+        if (!scene.roots.isEmpty() && waitFor([sheet] { return !sheet->installedApps().isEmpty(); })) {
+            const QList<QUrl> apps = sheet->installedApps();
+            if (apps.size() > 4) {
+                sheet->setExistingURLs({apps.at(1)});
+                sheet->cell(apps.at(0))->setSelected(true);
+                sheet->cell(apps.at(3))->setSelected(true);
+                hover(sheet->cell(apps.at(4)));
+            }
+            sheet->setSearchText(scene.search);
+        }
+        settle();
+        pictures.append({QString::fromLatin1(scene.name), render(*sheet, scheme)});
+        delete sheet;
+    }
+    return pictures;
 }

@@ -1,5 +1,6 @@
 #include "ui/editor/AppPickerCell.h"
 
+#include "ui/appearance/Animations.h"
 #include "ui/appearance/ContinuousRoundedRect.h"
 #include "ui/appearance/FileIconCache.h"
 #include "ui/appearance/SemanticColors.h"
@@ -197,7 +198,7 @@ void AppPickerCell::animate(QPointer<QVariantAnimation>& animation, qreal& value
         animation->stop();
     if (qFuzzyCompare(value + 1, target + 1))
         return;
-    if (!CellPainting::animationsEnabled(this)) {
+    if (!Animations::areEnabled(this)) {
         value = target;
         update();
         return;
@@ -206,7 +207,7 @@ void AppPickerCell::animate(QPointer<QVariantAnimation>& animation, qreal& value
     running->setStartValue(value);
     running->setEndValue(target);
     running->setDuration(durationMs);
-    running->setEasingCurve(CellPainting::easeOut());
+    running->setEasingCurve(Animations::easeOut());
     connect(running, &QVariantAnimation::valueChanged, this, [this, &value](const QVariant& shown) {
         value = shown.toReal();
         update();

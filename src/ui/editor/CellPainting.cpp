@@ -4,9 +4,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyle>
 #include <QTextLayout>
-#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -45,18 +43,6 @@ void boxBlur(std::vector<float>& values, int width, int height, int radius, bool
 }
 
 } // namespace
-
-QEasingCurve easeOut()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return curve;
-}
-
-bool animationsEnabled(const QWidget* widget)
-{
-    return widget->isVisible() && widget->style()->styleHint(QStyle::SH_Widget_Animation_Duration, nullptr, widget) > 0;
-}
 
 void drawTwoToneSymbol(QPainter& painter, QStringView name, const QPointF& centre, qreal pointSize, SymbolWeight weight,
                        const QColor& mark, const QColor& body)

@@ -3,7 +3,6 @@
 #include "ui/appearance/Symbols.h"
 
 #include <QColor>
-#include <QEasingCurve>
 #include <QFont>
 #include <QImage>
 #include <QPixmap>
@@ -13,15 +12,9 @@
 #include <QStringView>
 
 class QPainter;
-class QWidget;
 
 // Drawing shared by the item grid's and the application picker's cells.
 namespace CellPainting {
-
-// The platform's ease-out timing curve.
-QEasingCurve easeOut();
-// Whether a widget animates its changes: shown, and the style has animations on.
-bool animationsEnabled(const QWidget* widget);
 
 // A symbol in two colours, as a filled symbol draws in palette rendering: the disc (or other body) in
 // `body`, the mark cut out of it in `mark`.

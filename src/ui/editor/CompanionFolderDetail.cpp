@@ -304,9 +304,6 @@ void CompanionFolderDetail::buildContentsCard(QWidget* content)
     m_itemsGrid = new FolderItemsGrid(m_contentsCard);
     m_itemsGrid->setObjectName(QStringLiteral("itemsGrid"));
     m_itemsGrid->setFolderID(folderID());
-    // The grid's height comes from its width; its minimum hint is the height of a single column, which would
-    // keep the scroll area from ever shrinking the content to what is really there.
-    m_itemsGrid->setMinimumHeight(1);
     m_itemsGrid->setOnRemove([this](const DockFolderItem& item) {
         if (m_store && !m_isGone)
             m_store->removeItem(item.id, folderID());

@@ -1,5 +1,6 @@
 #include "ui/editor/FolderItemGridCell.h"
 
+#include "ui/appearance/Animations.h"
 #include "ui/appearance/ContinuousRoundedRect.h"
 #include "ui/appearance/FileIconCache.h"
 #include "ui/appearance/SemanticColors.h"
@@ -192,7 +193,7 @@ void FolderItemGridCell::animate(QPointer<QVariantAnimation>& animation, qreal& 
 {
     if (animation)
         animation->stop();
-    if (!CellPainting::animationsEnabled(this)) {
+    if (!Animations::areEnabled(this)) {
         value = target;
         update();
         return;
@@ -201,7 +202,7 @@ void FolderItemGridCell::animate(QPointer<QVariantAnimation>& animation, qreal& 
     running->setStartValue(value);
     running->setEndValue(target);
     running->setDuration(&value == &m_hoverProgress ? hoverDurationMs : dragDurationMs);
-    running->setEasingCurve(CellPainting::easeOut());
+    running->setEasingCurve(Animations::easeOut());
     connect(running, &QVariantAnimation::valueChanged, this, [this, &value](const QVariant& shown) {
         value = shown.toReal();
         update();

@@ -1,10 +1,10 @@
 #include "ui/editor/FolderItemsGrid.h"
 
 #include "model/Localized.h"
+#include "ui/appearance/Animations.h"
 #include "ui/appearance/ContinuousRoundedRect.h"
 #include "ui/appearance/SemanticColors.h"
 #include "ui/appearance/SymbolLabel.h"
-#include "ui/editor/CellPainting.h"
 #include "ui/editor/CompanionItemDropDelegate.h"
 #include "ui/editor/FolderItemGridCell.h"
 
@@ -233,7 +233,7 @@ QPoint FolderItemsGrid::cellPosition(qsizetype index, int width) const
 
 void FolderItemsGrid::layoutCells(bool animated)
 {
-    const bool animate = animated && CellPainting::animationsEnabled(this);
+    const bool animate = animated && Animations::areEnabled(this);
     qsizetype index = 0;
     for (const DockFolderItem& item : std::as_const(m_items)) {
         Cell& cell = m_cells[item.id];
@@ -248,7 +248,7 @@ void FolderItemsGrid::layoutCells(bool animated)
         motion->setStartValue(cell.widget->pos());
         motion->setEndValue(target);
         motion->setDuration(reorderDurationMs);
-        motion->setEasingCurve(CellPainting::easeOut());
+        motion->setEasingCurve(Animations::easeOut());
         cell.motion = motion;
         motion->start(QAbstractAnimation::DeleteWhenStopped);
     }
@@ -289,8 +289,11 @@ QSize FolderItemsGrid::sizeHint() const
 
 QSize FolderItemsGrid::minimumSizeHint() const
 {
+    // The real height follows the width (heightForWidth); a single column's height as the minimum would keep
+    // a wide grid taller than its rows.
     const int width = int(2 * padding + FolderItemGridCell::cellWidth) + FolderItemGridCell::rightMargin;
-    return QSize(width, m_items.isEmpty() ? m_emptyState->minimumSizeHint().height() : heightForWidth(width));
+    const int oneRow = int(std::ceil(2 * padding + FolderItemGridCell::cellHeight));
+    return QSize(width, m_items.isEmpty() ? m_emptyState->minimumSizeHint().height() : oneRow);
 }
 
 void FolderItemsGrid::paintEvent(QPaintEvent*)

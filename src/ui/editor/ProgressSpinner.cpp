@@ -1,10 +1,9 @@
 #include "ui/editor/ProgressSpinner.h"
 
+#include "ui/appearance/Animations.h"
 #include "ui/appearance/SemanticColors.h"
-#include "ui/editor/CellPainting.h"
 
 #include <QPainter>
-#include <QStyle>
 
 #include <cmath>
 #include <numbers>
@@ -42,7 +41,7 @@ void ProgressSpinner::paintEvent(QPaintEvent*)
 void ProgressSpinner::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (isSpinning() || style()->styleHint(QStyle::SH_Widget_Animation_Duration, nullptr, this) <= 0)
+    if (isSpinning() || !Animations::areEnabled(this))
         return;
     auto* animation = new QVariantAnimation(this);
     animation->setStartValue(0);
