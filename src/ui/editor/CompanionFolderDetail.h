@@ -18,7 +18,6 @@ class AppPickerSheet;
 class CapsuleLabel;
 class CompanionCardBackground;
 class CompanionGridPicker;
-class CompanionStatusPanel;
 class CompanionStore;
 class DockIconPreview;
 class FolderGridDropDelegate;
@@ -102,7 +101,6 @@ private:
     QPointer<DockIconPreview> m_preview;
     QPointer<QLineEdit> m_nameField;
     QPointer<QPushButton> m_dockButton;
-    QPointer<CompanionStatusPanel> m_statusPanel;
     QPointer<QLabel> m_lockedName;
     QPointer<CapsuleLabel> m_lockedPill;
     QPointer<QWidget> m_appearance;
