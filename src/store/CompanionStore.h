@@ -113,6 +113,8 @@ public:
     void revealDockApp(const DockFolder& folder);
     // Whether a rebuild of the folder's copies is waiting or under way.
     bool isRebuilding(const QUuid& folderID) const;
+    // Whether any Dock-app task of the folder is waiting or under way.
+    bool isDockAppBusy(const QUuid& folderID) const { return m_dockAppQueues.contains(folderID); }
 
     // The bodies of the Dock-app tasks, with their failures caught: an install's lands in errorMessage,
     // a rebuild's in the system log. They end early when the folder is gone after a wait.
