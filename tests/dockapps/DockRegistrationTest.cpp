@@ -173,4 +173,21 @@ TEST_F(DockRegistrationTest, LaunchFailureReachesErrorMessage)
         QCoreApplication::processEvents();
 }
 
+// Regression: the default restart ran "killall Dock", which ends any process of the user called "Dock".
+TEST_F(DockRegistrationTest, ThisSystemRestartsNoDockByDefault)
+{
+    EXPECT_EQ(CompanionEnvironment::production().settings.killallPath, QString());
+
+    CompanionStore& store = makeStore(Host::Missing);
+    CompanionEnvironment environment = store.environment();
+    environment.settings.killallPath.clear();
+    DockAppEngine engine(environment);
+    const QString bundle = dockAppsDirectory() + QStringLiteral("/Gone.app");
+    writeDockEntries({dockEntry(fileURLText(bundle), std::nullopt)});
+
+    engine.removeFromDock(bundle);
+
+    EXPECT_EQ(dockEntriesXml(), QStringList());
+}
+
 } // namespace
