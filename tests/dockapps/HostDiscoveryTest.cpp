@@ -246,4 +246,16 @@ TEST_F(HostDiscoveryTest, ToolThatCannotStartRaisesTheStartError)
     }
 }
 
+// Regression: the program's bundle carried no trust store, so a host signed by the maker's team never
+// passed outside the sibling location.
+TEST_F(HostDiscoveryTest, TeamSignedHostPassesWithTheShippedTrustStore)
+{
+    qunsetenv("OVC_CODESIGN_TRUST_DIR");
+    installHost(BuildPaths::shippedTeamSignedHost(), userHost());
+    auto engine = makeEngine();
+    if (systemHostPresent(*engine))
+        GTEST_SKIP() << "a host application is installed on this machine";
+    EXPECT_EQ(engine->locateOrvaneAppPath(), userHost());
+}
+
 } // namespace

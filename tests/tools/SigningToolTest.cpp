@@ -302,8 +302,7 @@ TEST_F(SigningToolTest, TeamSignatureCountsOnlyWithTheTeamsKeyTrusted)
 
     QDir(home.path()).mkpath("no-keys");
     for (const std::optional<QString>& untrusted :
-         {std::optional(BuildPaths::otherTeamTrustDirectory()), std::optional(home.filePath("no-keys")),
-          std::optional<QString>()}) {
+         {std::optional(BuildPaths::otherTeamTrustDirectory()), std::optional(home.filePath("no-keys"))}) {
         const ToolRun refused = verify(bundle, untrusted);
         EXPECT_NE(refused.exitCode, 0);
         EXPECT_TRUE(refused.errorOutput.contains("not trusted")) << refused.errorOutput.toStdString();
@@ -315,6 +314,10 @@ TEST_F(SigningToolTest, TeamSignatureCountsOnlyWithTheTeamsKeyTrusted)
                     .errorOutput.split('\n')
                     .contains("TeamIdentifier=" + BuildPaths::otherTeamIdentifier()));
     EXPECT_NE(verify(BuildPaths::otherTeamSignedHost(), BuildPaths::teamTrustDirectory()).exitCode, 0);
+
+    // Without an override the tool reads the trust store of the program's bundle: the expected team only.
+    EXPECT_EQ(verify(bundle).exitCode, 0) << verify(bundle).errorOutput.toStdString();
+    EXPECT_TRUE(verify(BuildPaths::otherTeamSignedHost()).errorOutput.contains("not trusted"));
 }
 
 TEST_F(SigningToolTest, TeamSignedCopyStillDetectsTampering)
