@@ -8,6 +8,7 @@
 #include <QJsonObject>
 
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -34,6 +35,11 @@ struct OverlapCase
     std::function<void(CompanionStore&, const QUuid&)> requests;
     QString finalName;
 };
+
+void PrintTo(const OverlapCase& overlap, std::ostream* out)
+{
+    *out << overlap.name;
+}
 
 class DockAppTaskOverlap : public DockAppTaskTest, public testing::WithParamInterface<OverlapCase>
 {};
@@ -140,6 +146,11 @@ struct GoneCase
     const char* name;
     std::function<void(CompanionStore&, const DockFolder&)> removal;
 };
+
+void PrintTo(const GoneCase& gone, std::ostream* out)
+{
+    *out << gone.name;
+}
 
 class DockAppTaskFolderGone : public DockAppTaskTest, public testing::WithParamInterface<GoneCase>
 {};

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sys/stat.h>
 
 namespace {
@@ -195,6 +196,11 @@ struct StrictCase
     std::function<bool(const QString& bundle)> afterSigning;
     QString reason;
 };
+
+void PrintTo(const StrictCase& strict, std::ostream* out)
+{
+    *out << strict.name;
+}
 
 class SigningToolStrictTest : public SigningToolTest, public testing::WithParamInterface<StrictCase>
 {};
