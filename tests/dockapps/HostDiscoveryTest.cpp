@@ -250,6 +250,9 @@ TEST_F(HostDiscoveryTest, ToolThatCannotStartRaisesTheStartError)
 // passed outside the sibling location.
 TEST_F(HostDiscoveryTest, TeamSignedHostPassesWithTheShippedTrustStore)
 {
+    // A build given only the real team's public key cannot sign a copy for it.
+    if (!QFileInfo::exists(BuildPaths::shippedTeamSignedHost()))
+        GTEST_SKIP() << "no team-signed host in this build";
     qunsetenv("OVC_CODESIGN_TRUST_DIR");
     installHost(BuildPaths::shippedTeamSignedHost(), userHost());
     auto engine = makeEngine();
