@@ -136,7 +136,8 @@ Q_SIGNALS:
 private:
     friend class FolderBinding;
     enum class DockAppTask { Rebuild, Install };
-    // The tasks of one folder run one after the other: one runs, at most one waits.
+    // The tasks of one folder run one after the other: one runs, at most one waits. The entry lives as
+    // long as the coroutine that works through it.
     struct DockAppQueue
     {
         std::optional<DockAppTask> running;
