@@ -123,14 +123,10 @@ bool readKind(element value, DockFolderItem::Kind& kind)
     std::string_view text;
     if (!readString(value, text))
         return false;
-    if (text == "application")
-        kind = DockFolderItem::Kind::Application;
-    else if (text == "folder")
-        kind = DockFolderItem::Kind::Folder;
-    else if (text == "file")
-        kind = DockFolderItem::Kind::File;
-    else
+    const std::optional<DockFolderItem::Kind> named = kindFromName(text);
+    if (!named)
         return false;
+    kind = *named;
     return true;
 }
 
