@@ -56,13 +56,17 @@ class WindowTest(unittest.TestCase):
     def test_ctrl_n_adds_a_folder_and_writes_the_library(self):
         session = self.open()
         # A fresh library stands in with one folder until something is saved.
-        self.row(session, "Dock Folder 1")
+        first = self.row(session, "Dock Folder 1")
+        wait_until(lambda: first.getState().contains(companion_session.pyatspi.STATE_SELECTED),
+                   what="the first folder to be selected")
         session.key("ctrl+n")
-        self.row(session, "Dock Folder 2")
+        second = self.row(session, "Dock Folder 2")
 
-        names = wait_until(lambda: session.folder_names_in_library() == ["Dock Folder 1", "Dock Folder 2"],
-                           what="the library file with both folders")
-        self.assertTrue(names)
+        wait_until(lambda: session.folder_names_in_library() == ["Dock Folder 1", "Dock Folder 2"],
+                   what="the library file with both folders")
+        # The command, unlike the toolbar button, leaves the selection where it was.
+        self.assertTrue(self.row(session, "Dock Folder 1").getState().contains(companion_session.pyatspi.STATE_SELECTED))
+        self.assertFalse(second.getState().contains(companion_session.pyatspi.STATE_SELECTED))
         with open(session.library_path, encoding="utf-8") as file:
             library = json.load(file)
         self.assertEqual(set(library), {"folders", "selectedFolderID"})
