@@ -92,6 +92,12 @@ TEST_F(AppPickerTest, ScanFindsBundlesOneLevelDeepWithTheExactExtension)
     EXPECT_TRUE(found.front().toString().endsWith(u'/'));
 }
 
+TEST_F(AppPickerTest, SearchesTheSystemRootsAndTheHomeApplicationsFolder)
+{
+    EXPECT_EQ(AppPickerSheet::defaultSearchRoots(),
+              QStringList({"/Applications", "/System/Applications", home.filePath(QStringLiteral("Applications"))}));
+}
+
 TEST_F(AppPickerTest, ShowsTheScanAsCellsWithTheirNames)
 {
     const QPointer<AppPickerSheet> sheet = openSheet();

@@ -473,7 +473,7 @@ TEST_F(CompanionFolderDetailTest, LockedFolderIsShownReadOnlyAndNothingEditsIt)
     CompanionFolderDetail& editor = showEditor(folder.id);
 
     EXPECT_TRUE(editor.isLocked());
-    for (const char* hidden : {"folderNameField", "dockButton", "statusPanel", "appearanceSection", "addAppsButton"})
+    for (const char* hidden : {"folderNameField", "dockButton", "appearanceSection", "addAppsButton"})
         EXPECT_FALSE(isShown(hidden)) << hidden;
     ASSERT_TRUE(isShown("lockedFolderName"));
     EXPECT_EQ(child<QLabel>("lockedFolderName")->text(), QStringLiteral("Orvane"));
@@ -499,7 +499,7 @@ TEST_F(CompanionFolderDetailTest, LockedFolderIsShownReadOnlyAndNothingEditsIt)
     // Unlocked (the library changed underneath): the editable form returns.
     m_store->setLockedFolderIDs({});
     EXPECT_FALSE(editor.isLocked());
-    for (const char* shown : {"folderNameField", "dockButton", "statusPanel", "appearanceSection", "addAppsButton"})
+    for (const char* shown : {"folderNameField", "dockButton", "appearanceSection", "addAppsButton"})
         EXPECT_TRUE(isShown(shown)) << shown;
     EXPECT_FALSE(isShown("lockedPill"));
     EXPECT_TRUE(action("removeFolder")->isVisible());

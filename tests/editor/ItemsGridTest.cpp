@@ -7,12 +7,15 @@
 #include "ui/editor/ItemRemoveButton.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <QThreadPool>
@@ -174,6 +177,26 @@ TEST_F(ItemsGridTest, RemoveButtonIsHiddenWhileItsItemIsDragged)
     EXPECT_TRUE(cell->isRemoveButtonShown());
 }
 
+TEST_F(ItemsGridTest, TheDraggedCellIsDrawnDimmed)
+{
+    FolderItemGridCell* cell = cellAt(2);
+    const QPoint iconCentre = cell->mapTo(grid.get(), FolderItemGridCell::cellRect().center().toPoint() -
+                                                          QPoint(0, int(FolderItemGridCell::iconSize) / 4));
+    const auto contrast = [&] {
+        const QImage shown = grid->grab().toImage();
+        const QColor icon = shown.pixelColor(iconCentre * shown.devicePixelRatio());
+        const QColor background = shown.pixelColor(QPoint(3, 3) * shown.devicePixelRatio());
+        return std::abs(icon.lightness() - background.lightness()) + std::abs(icon.hue() - background.hue()) / 4;
+    };
+    const int normal = contrast();
+    ASSERT_GT(normal, 20);
+    grid->setDraggedItemID(cell->item().id);
+    // At 35 % opacity the icon keeps about a third of its contrast with what lies behind it.
+    EXPECT_TRUE(waitUntil([&] { return contrast() < normal / 2; }));
+    grid->setDraggedItemID(std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return contrast() > normal * 9 / 10; }));
+}
+
 TEST_F(ItemsGridTest, FilesDroppedOnACellAreAddedAtTheEnd)
 {
     const auto data = filesMime({QStringLiteral("E.txt"), QStringLiteral("F.txt")});
@@ -219,6 +242,27 @@ TEST_F(ItemsGridTest, LockedFolderOffersNoEditing)
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(names(), QStringList({"A", "B", "C", "D"}));
+}
+
+// Regression: the minimum height was that of a single column, so an editor scrolled over empty room below
+// a wide grid's rows.
+TEST_F(ItemsGridTest, AWideGridNeedsOnlyTheRoomOfItsRows)
+{
+    QScrollArea editor;
+    editor.setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* laidOut = new FolderItemsGrid(content);
+    laidOut->setItems(folder().items);
+    column->addWidget(laidOut);
+    column->addStretch(1);
+    editor.setWidget(content);
+    editor.resize(560, 260);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    ASSERT_EQ(laidOut->columnCount(), 5);
+    EXPECT_EQ(laidOut->height(), laidOut->heightForWidth(laidOut->width()));
+    EXPECT_EQ(editor.verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(ItemsGridTest, KeyboardMovesThroughTheCellsAndDeleteRemoves)

@@ -13,7 +13,6 @@
 #include "ui/editor/AppPickerSheet.h"
 #include "ui/editor/CapsuleLabel.h"
 #include "ui/editor/CompanionCardBackground.h"
-#include "ui/editor/CompanionStatusPanel.h"
 #include "ui/editor/DockButtonStyle.h"
 #include "ui/editor/FolderGridDropDelegate.h"
 #include "ui/editor/FolderItemsGrid.h"
@@ -56,7 +55,6 @@ constexpr qreal lockedDotSpacing = 5;
 constexpr QMargins lockedPillPadding(10, 5, 10, 5);
 constexpr QMargins countPillPadding(8, 3, 8, 3);
 constexpr int menuIconSize = 18;
-constexpr QSize statusPanelWidth(320, 440);
 
 // Small controls use 11-point text against the 13-point body.
 constexpr double smallControlTextRatio = 11.0 / 13.0;
@@ -210,13 +208,6 @@ void CompanionFolderDetail::buildHeader(QWidget* content)
     connect(m_dockButton, &QPushButton::clicked, this, &CompanionFolderDetail::showInDock);
     header->addWidget(m_dockButton, 0, Qt::AlignHCenter);
 
-    m_statusPanel = new CompanionStatusPanel(content);
-    m_statusPanel->setObjectName(QStringLiteral("statusPanel"));
-    m_statusPanel->setMinimumWidth(statusPanelWidth.width());
-    m_statusPanel->setMaximumWidth(statusPanelWidth.height());
-    m_statusPanel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    header->addWidget(m_statusPanel, 0, Qt::AlignHCenter);
-
     m_lockedName = new QLabel(content);
     m_lockedName->setObjectName(QStringLiteral("lockedFolderName"));
     m_lockedName->setFont(title2Semibold());
@@ -304,9 +295,6 @@ void CompanionFolderDetail::buildContentsCard(QWidget* content)
     m_itemsGrid = new FolderItemsGrid(m_contentsCard);
     m_itemsGrid->setObjectName(QStringLiteral("itemsGrid"));
     m_itemsGrid->setFolderID(folderID());
-    // The grid's height comes from its width; its minimum hint is the height of a single column, which would
-    // keep the scroll area from ever shrinking the content to what is really there.
-    m_itemsGrid->setMinimumHeight(1);
     m_itemsGrid->setOnRemove([this](const DockFolderItem& item) {
         if (m_store && !m_isGone)
             m_store->removeItem(item.id, folderID());
@@ -421,8 +409,6 @@ void CompanionFolderDetail::refresh()
     m_lockedName->setText(folder.name);
     m_nameField->setVisible(!m_isLocked);
     m_dockButton->setVisible(!m_isLocked);
-    m_statusPanel->setVisible(!m_isLocked);
-    m_statusPanel->setInstalled(m_isInstalled);
     m_lockedName->setVisible(m_isLocked);
     m_lockedPill->setVisible(m_isLocked);
     m_appearance->setVisible(!m_isLocked);

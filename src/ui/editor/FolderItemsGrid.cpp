@@ -289,8 +289,11 @@ QSize FolderItemsGrid::sizeHint() const
 
 QSize FolderItemsGrid::minimumSizeHint() const
 {
+    // The real height follows the width (heightForWidth); a single column's height as the minimum would keep
+    // a wide grid taller than its rows.
     const int width = int(2 * padding + FolderItemGridCell::cellWidth) + FolderItemGridCell::rightMargin;
-    return QSize(width, m_items.isEmpty() ? m_emptyState->minimumSizeHint().height() : heightForWidth(width));
+    const int oneRow = int(std::ceil(2 * padding + FolderItemGridCell::cellHeight));
+    return QSize(width, m_items.isEmpty() ? m_emptyState->minimumSizeHint().height() : oneRow);
 }
 
 void FolderItemsGrid::paintEvent(QPaintEvent*)
