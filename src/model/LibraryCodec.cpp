@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <simdjson.h>
 #include <string_view>
@@ -134,10 +135,26 @@ bool readKind(element value, DockFolderItem::Kind& kind)
     return true;
 }
 
-// Only a JSON integer: 3.5, 3.0, 3e0 and "3" are all of the wrong type.
+// A JSON number with a whole value that fits 64 bits: 3, 3.0 and 3e0 all read as 3, as other readers of
+// the file take them; 3.5 and "3" are of the wrong type.
 bool readInteger(element value, std::int64_t& number)
 {
-    return value.type() == element_type::INT64 && value.get(number) == simdjson::SUCCESS;
+    switch (value.type()) {
+    case element_type::INT64:
+        return value.get(number) == simdjson::SUCCESS;
+    case element_type::DOUBLE: {
+        double real = 0;
+        if (value.get(real) != simdjson::SUCCESS || real != std::trunc(real))
+            return false;
+        // Both bounds are powers of two, exact as doubles: [-2^63, 2^63) holds exactly the doubles that fit.
+        if (real < -0x1p63 || real >= 0x1p63)
+            return false;
+        number = std::int64_t(real);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 // An optional key: null leaves the field absent, anything else must read as the field's type.
@@ -493,15 +510,25 @@ qsizetype expectedSize(const DockFolderLibrary& library)
     return size;
 }
 
+// Values under unknown keys may nest deeper than the parser's default of 1,024 levels (other readers of
+// the file allow it); the bound keeps the parser's depth stack small (about 9 bytes a level).
+constexpr std::size_t maxNestingDepth = 16384;
+
 } // namespace
 
 std::optional<DockFolderLibrary> decodeLibrary(QByteArrayView json)
 {
+    // Editors on some systems start UTF-8 text with a byte-order mark; it is not part of the document.
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (std::string_view(json.data(), std::size_t(json.size())).starts_with(byteOrderMark))
+        json = json.sliced(qsizetype(byteOrderMark.size()));
     if (json.isEmpty())
         return std::nullopt;
     // The parser keeps its buffers between calls: every save is followed by a reload of the same file,
     // and fresh buffers for a large library cost more in page faults than the parse itself.
     thread_local simdjson::dom::parser parser;
+    if (parser.max_depth() != maxNestingDepth && parser.allocate(0, maxNestingDepth) != simdjson::SUCCESS)
+        return std::nullopt;
     element root;
     if (parser.parse(json.data(), std::size_t(json.size())).get(root) != simdjson::SUCCESS)
         return std::nullopt;
