@@ -4,9 +4,8 @@
 
 namespace {
 
-constexpr int folderCount = 1000;
 constexpr int itemsPerFolder = 20;
-constexpr int iconCount = 100;
+constexpr int foldersPerIcon = 10;
 constexpr int iconBytes = 40 * 1024;
 
 QUuid randomUuid(std::mt19937_64& random)
@@ -49,7 +48,7 @@ DockFolderItem makeItem(std::mt19937_64& random, int folder, int index)
 
 } // namespace
 
-DockFolderLibrary makeSampleLibrary()
+DockFolderLibrary makeSampleLibrary(int folderCount)
 {
     std::mt19937_64 random(20261218);
     DockFolderLibrary library;
@@ -64,7 +63,7 @@ DockFolderLibrary makeSampleLibrary()
             folder.accentColorHex = QStringLiteral("#%1").arg(uint(random() & 0xFFFFFF), 6, 16, QChar(u'0')).toUpper();
         if (f % 5 == 0)
             folder.gridColumns = 2 + f % 3;
-        if (f % (folderCount / iconCount) == 0) {
+        if (f % foldersPerIcon == 0) {
             QByteArray icon(iconBytes, Qt::Uninitialized);
             for (char& byte : icon)
                 byte = char(random());
