@@ -162,9 +162,13 @@ bool runPairedComparison(int repetitions)
     std::vector<Repetition> runs;
     constexpr int warmUp = 2;
     for (int r = 0; r < warmUp + repetitions; ++r) {
+        // As in the program: the library read is the one the next save writes, and then it is dropped.
         Repetition run;
-        run.decode = millisecondsOf([&] { ok = decodeOnce(file) && ok; });
-        run.encode = millisecondsOf([&] { encodeOnce(library); });
+        std::optional<DockFolderLibrary> decoded;
+        run.decode = millisecondsOf([&] { decoded = decodeLibrary(file); });
+        ok = ok && decoded && *decoded == library;
+        run.encode = millisecondsOf([&] { encodeOnce(*decoded); });
+        run.decode += millisecondsOf([&] { decoded.reset(); });
         run.anchorA = millisecondsOf([&] { ok = anchorQJsonRoundTrip(file) && ok; });
         run.anchorB = millisecondsOf([&] { ok = anchorParseAndBase64(anchorParser, file) && ok; });
         run.saveAndLoad = millisecondsOf([&] { store.saveAndLoad(); });
@@ -208,17 +212,22 @@ bool runPairedComparison(int repetitions)
 // Decoding stays linear in the number of folders: the median of a few decodes at three sizes.
 void printDecodePerFolder()
 {
-    std::printf("Decode per folder (20 items, an icon in every tenth)\n");
+    std::printf("Decode per folder (20 items, an icon in every tenth): the same file again, and two files in turn\n");
     for (const int folders : {100, 1000, 10000}) {
-        const QByteArray file = encodeLibrary(makeSampleLibrary(folders));
-        std::vector<double> times;
+        const std::array<QByteArray, 2> files = {encodeLibrary(makeSampleLibrary(folders, 0)),
+                                                 encodeLibrary(makeSampleLibrary(folders, 1))};
+        std::vector<double> again, inTurn;
         for (int r = 0; r < 2 + 9; ++r) {
-            const double ms = millisecondsOf([&] { decodeOnce(file); });
-            if (r >= 2)
-                times.push_back(ms);
+            const double first = millisecondsOf([&] { decodeOnce(files[0]); });
+            const double second = millisecondsOf([&] { decodeOnce(files[0]); });
+            const double other = millisecondsOf([&] { decodeOnce(files[1]); });
+            if (r >= 2) {
+                again.push_back(second);
+                inTurn.push_back((first + other) / 2);
+            }
         }
-        std::printf("  %6d folders  %8.2f ms  %6.1f us per folder\n", folders, median(times),
-                    median(times) * 1000.0 / folders);
+        std::printf("  %6d folders  %8.2f ms  %6.1f us per folder    in turn %8.2f ms  %6.1f us per folder\n", folders,
+                    median(again), median(again) * 1000.0 / folders, median(inTurn), median(inTurn) * 1000.0 / folders);
     }
     std::fflush(stdout);
 }

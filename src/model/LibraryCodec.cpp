@@ -1,6 +1,7 @@
 #include "model/LibraryCodec.h"
 
 #include "model/Base64.h"
+#include "model/UrlTextMemory.h"
 #include "model/Uuid.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <simdjson.h>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -94,11 +96,16 @@ bool isPlainFileUrlText(std::string_view text)
     return true;
 }
 
-bool readUrl(element value, QUrl& url)
+// What one decode knows of URL texts: the pairs the last decode read (those of the file the last save
+// wrote, usually) and the pairs this one has read so far, which become the next decode's.
+struct UrlsRead
 {
-    std::string_view text;
-    if (!readString(value, text))
-        return false;
+    const UrlTextMemory& previous;
+    UrlTextMemory& current;
+};
+
+bool parseUrl(std::string_view text, QUrl& url)
+{
     if (isPlainFileUrlText(text)) {
         url = QUrl(textFrom(text), QUrl::TolerantMode);
         return url.isValid();
@@ -116,6 +123,24 @@ bool readUrl(element value, QUrl& url)
     if (!settled.isValid() || settled.isEmpty() || settled.toString(QUrl::FullyEncoded) != written)
         return false;
     url = std::move(settled);
+    return true;
+}
+
+bool readUrl(element value, QUrl& url, UrlsRead& urls)
+{
+    std::string_view text;
+    if (!readString(value, text))
+        return false;
+    const std::size_t hash = UrlTextMemory::textHash(text);
+    if (const QUrl* known = urls.previous.findByText(text, hash)) {
+        url = *known;
+    } else if (const QUrl* repeated = urls.current.findByText(text, hash)) {
+        url = *repeated;
+        return true;
+    } else if (!parseUrl(text, url)) {
+        return false;
+    }
+    urls.current.insert(text, hash, url);
     return true;
 }
 
@@ -183,7 +208,7 @@ bool readOptionalText(element value, std::optional<QString>& field)
     });
 }
 
-bool readItem(element value, DockFolderItem& item)
+bool readItem(element value, DockFolderItem& item, UrlsRead& urls)
 {
     simdjson::dom::object object;
     if (value.get(object) != simdjson::SUCCESS)
@@ -199,7 +224,7 @@ bool readItem(element value, DockFolderItem& item)
             ok = hasName = readString(field.value, text);
             item.name = textFrom(text);
         } else if (key == "url") {
-            ok = hasURL = readUrl(field.value, item.url);
+            ok = hasURL = readUrl(field.value, item.url, urls);
         } else if (key == "bookmarkData") {
             ok = readOptional(field.value, item.bookmarkData, readBytes);
         } else if (key == "kind") {
@@ -211,7 +236,7 @@ bool readItem(element value, DockFolderItem& item)
     return hasID && hasName && hasURL && hasKind;
 }
 
-bool readFolder(element value, DockFolder& folder)
+bool readFolder(element value, DockFolder& folder, UrlsRead& urls)
 {
     simdjson::dom::object object;
     if (value.get(object) != simdjson::SUCCESS)
@@ -234,7 +259,7 @@ bool readFolder(element value, DockFolder& folder)
                 folder.items.reserve(qsizetype(items.size()));
                 for (const element itemValue : items) {
                     DockFolderItem& item = folder.items.emplace_back();
-                    if (!readItem(itemValue, item))
+                    if (!readItem(itemValue, item, urls))
                         return false;
                 }
             }
@@ -253,7 +278,7 @@ bool readFolder(element value, DockFolder& folder)
     return hasID && hasName && hasItems;
 }
 
-bool readLibrary(element value, DockFolderLibrary& library)
+bool readLibrary(element value, DockFolderLibrary& library, UrlsRead& urls)
 {
     simdjson::dom::object object;
     if (value.get(object) != simdjson::SUCCESS)
@@ -270,7 +295,7 @@ bool readLibrary(element value, DockFolderLibrary& library)
                 library.folders.reserve(qsizetype(folders.size()));
                 for (const element folderValue : folders) {
                     DockFolder& folder = library.folders.emplace_back();
-                    if (!readFolder(folderValue, folder))
+                    if (!readFolder(folderValue, folder, urls))
                         return false;
                 }
             }
@@ -289,7 +314,12 @@ bool readLibrary(element value, DockFolderLibrary& library)
 class Output
 {
 public:
-    explicit Output(qsizetype expectedSize) { m_data.resize(expectedSize); }
+    // Writes into the given buffer's memory, when it has any and no one else holds it.
+    Output(QByteArray buffer, qsizetype expectedSize)
+        : m_data(std::move(buffer))
+    {
+        m_data.resize(std::max(expectedSize, m_data.isDetached() ? m_data.capacity() : 0));
+    }
 
     char* reserve(qsizetype count)
     {
@@ -298,6 +328,11 @@ public:
         return m_data.data() + m_size;
     }
     void commit(char* end) { m_size = end - m_data.data(); }
+    qsizetype size() const { return m_size; }
+    std::string_view view(qsizetype from, qsizetype to) const
+    {
+        return std::string_view(m_data.constData() + from, std::size_t(to - from));
+    }
     void append(std::string_view text)
     {
         char* p = reserve(qsizetype(text.size()));
@@ -450,14 +485,48 @@ std::string_view kindJson(DockFolderItem::Kind kind)
     return R"("file")";
 }
 
-void writeItem(Output& out, const DockFolderItem& item)
+// What one encode knows of written URLs, as for reading: the pairs of the last encode and of this one.
+struct UrlsWritten
+{
+    const UrlTextMemory& previous;
+    UrlTextMemory& current;
+};
+
+void writeQuoted(Output& out, std::string_view escaped)
+{
+    char* p = out.reserve(qsizetype(escaped.size()) + 2);
+    *p++ = '"';
+    std::memcpy(p, escaped.data(), escaped.size());
+    p += escaped.size();
+    *p++ = '"';
+    out.commit(p);
+}
+
+// A URL's text is remembered as it stands between the quotes, escapes included.
+void writeUrl(Output& out, const QUrl& url, UrlsWritten& urls)
+{
+    if (const std::string_view* known = urls.previous.findByUrl(url)) {
+        writeQuoted(out, *known);
+        urls.current.insert(*known, url);
+        return;
+    }
+    if (const std::string_view* repeated = urls.current.findByUrl(url)) {
+        writeQuoted(out, *repeated);
+        return;
+    }
+    const qsizetype start = out.size();
+    writeString(out, url.toString(QUrl::FullyEncoded));
+    urls.current.insert(out.view(start + 1, out.size() - 1), url);
+}
+
+void writeItem(Output& out, const DockFolderItem& item, UrlsWritten& urls)
 {
     out.append(R"({"id":)");
     writeUuid(out, item.id);
     out.append(R"(,"name":)");
     writeString(out, item.name);
     out.append(R"(,"url":)");
-    writeString(out, item.url.toString(QUrl::FullyEncoded));
+    writeUrl(out, item.url, urls);
     if (item.bookmarkData) {
         out.append(R"(,"bookmarkData":)");
         writeBytes(out, *item.bookmarkData);
@@ -467,7 +536,7 @@ void writeItem(Output& out, const DockFolderItem& item)
     out.append('}');
 }
 
-void writeFolder(Output& out, const DockFolder& folder)
+void writeFolder(Output& out, const DockFolder& folder, UrlsWritten& urls)
 {
     out.append(R"({"id":)");
     writeUuid(out, folder.id);
@@ -477,7 +546,7 @@ void writeFolder(Output& out, const DockFolder& folder)
     for (qsizetype i = 0; i < folder.items.size(); ++i) {
         if (i > 0)
             out.append(',');
-        writeItem(out, folder.items[i]);
+        writeItem(out, folder.items[i], urls);
     }
     out.append(']');
     if (folder.accentColorHex) {
@@ -532,23 +601,41 @@ std::optional<DockFolderLibrary> decodeLibrary(QByteArrayView json)
     element root;
     if (parser.parse(json.data(), std::size_t(json.size())).get(root) != simdjson::SUCCESS)
         return std::nullopt;
+    thread_local UrlTextMemory previousUrls(UrlTextMemory::Key::Text);
+    thread_local UrlTextMemory currentUrls(UrlTextMemory::Key::Text);
+    currentUrls.clear(previousUrls.size());
+    UrlsRead urls{.previous = previousUrls, .current = currentUrls};
     DockFolderLibrary library;
-    if (!readLibrary(root, library))
+    if (!readLibrary(root, library, urls))
         return std::nullopt;
+    std::swap(previousUrls, currentUrls);
     return library;
 }
 
 QByteArray encodeLibrary(const DockFolderLibrary& library)
 {
-    Output out(expectedSize(library));
+    thread_local UrlTextMemory previousUrls(UrlTextMemory::Key::Url);
+    thread_local UrlTextMemory currentUrls(UrlTextMemory::Key::Url);
+    currentUrls.clear(previousUrls.size());
+    UrlsWritten urls{.previous = previousUrls, .current = currentUrls};
+    // The last file written is normally on disk and dropped by now; its memory takes the next one, which
+    // spares the page faults of a fresh buffer the size of the file.
+    thread_local QByteArray lastWritten;
+    const qsizetype expected = expectedSize(library);
+    QByteArray buffer = std::exchange(lastWritten, QByteArray());
+    if (!buffer.isDetached() || buffer.capacity() > 4 * expected + (1 << 20))
+        buffer = QByteArray();
+    Output out(std::move(buffer), expected);
     out.append(R"({"folders":[)");
     for (qsizetype i = 0; i < library.folders.size(); ++i) {
         if (i > 0)
             out.append(',');
-        writeFolder(out, library.folders[i]);
+        writeFolder(out, library.folders[i], urls);
     }
     out.append(R"(],"selectedFolderID":)");
     writeUuid(out, library.selectedFolderID);
     out.append('}');
-    return out.take();
+    std::swap(previousUrls, currentUrls);
+    lastWritten = out.take();
+    return lastWritten;
 }

@@ -154,6 +154,30 @@ TEST(LibraryCodec, AcceptedUrlsSurviveWritingAndReading)
     }
 }
 
+// The codec remembers URLs and its output between calls; what it remembers must never show through.
+TEST(LibraryCodec, RepeatedCallsSeeEveryChange)
+{
+    const DockFolderLibrary original = fullLibrary();
+    DockFolderLibrary library = original;
+    const QByteArray first = encodeLibrary(library);
+    const QByteArray firstCopy(first.constData(), first.size());
+
+    // Guards against a URL changed in place after it was written being written with its old text.
+    library.folders[0].items[0].url.setPath(QStringLiteral("/Applications/Mail.app/"));
+    const QByteArray second = encodeLibrary(library);
+    EXPECT_EQ(first, firstCopy) << "a file still held was overwritten";
+    EXPECT_NE(second.indexOf(R"(Mail.app\/)"), -1);
+    EXPECT_EQ(decodeLibrary(second), library);
+
+    // The same text read again, after other text and after a failed read, reads as it did.
+    EXPECT_EQ(decodeLibrary(first), original);
+    const std::string other = libraryWithUrl("file:///Applications/Safari.app/x");
+    EXPECT_TRUE(decodeLibrary(QByteArrayView(other.data(), qsizetype(other.size()))).has_value());
+    EXPECT_FALSE(decodeLibrary(first.first(first.size() - 1)).has_value());
+    EXPECT_EQ(decodeLibrary(first), original);
+    EXPECT_EQ(encodeLibrary(original), first);
+}
+
 // Common file URLs take a quicker parser; it must agree with the strict one on every such text,
 // malformed escapes included.
 TEST(LibraryCodec, FileUrlsReadExactlyAsTheStrictParserReadsThem)
