@@ -119,13 +119,13 @@ void BM_BuildDockApp(benchmark::State& state)
     DockFolder folder;
     folder.id = QUuid::createUuid();
     folder.name = QStringLiteral("Work");
-    const QString target = setup->store->dockAppURL(folder);
-    QDir().mkpath(setup->store->dockAppDirectory());
+    const QString target = setup->store->dockApps().dockAppPath(folder);
+    QDir().mkpath(setup->store->dockApps().dockAppDirectoryPath());
     for (auto _ : state) {
         state.PauseTiming();
         clear(target);
         state.ResumeTiming();
-        setup->store->buildDockApp(target, setup->host, folder);
+        setup->store->dockApps().buildDockApp(target, setup->host, folder);
     }
     clear(target);
 }

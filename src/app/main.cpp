@@ -1,3 +1,4 @@
+#include "app/UpdateOnActivation.h"
 #include "store/CompanionStore.h"
 
 #include <QApplication>
@@ -11,5 +12,6 @@ int main(int argc, char** argv)
     // Constructing the store runs the start-up: load the library, watch it, rebuild the installed Dock
     // apps, check for updates. There is no window yet, so the program keeps running until it is stopped.
     CompanionStore store;
+    checkForUpdatesOnActivation(app, store);
     return QApplication::exec();
 }

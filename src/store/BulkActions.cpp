@@ -1,4 +1,3 @@
-#include "dockapps/BundleRemoval.h"
 #include "store/CompanionStore.h"
 
 #include <QFile>
@@ -17,24 +16,23 @@ void CompanionStore::resetCompanion()
 {
     // Nothing here is reported: whatever resists removal stays on disk or in the Dock.
     m_isReloading = true;
+    // Queued work ends here, and what runs stops at its next wait.
+    ++m_dockAppGeneration;
+    m_dockAppQueues.clear();
 
-    const QList<DockFolder> folders = m_folders;
-    for (const DockFolder& folder : folders) {
+    for (const DockFolder& folder : m_folders) {
         if (!isLocked(folder.id))
-            discardDockApps(folder.id);
+            m_dockApps.discardDockApps(folder.id);
     }
-    // Also catches bundles of folders the library no longer has. A symlink among them goes as a link.
-    for (const QString& bundle : dockAppDirectoryBundles()) {
-        removeFromDock(bundle);
-        (void)removeBundle(bundle);
-    }
-    (void)removeBundle(dockAppDirectory());
+    // Also catches bundles of folders the library no longer has.
+    m_dockApps.removeAllDockApps();
     QFile::remove(libraryFileURL());
 
     setFolders({});
     setLockedFolderIDs({});
     setErrorMessage(QString());
     setFolders(foldersFromLibrary(std::nullopt));
+    rescanDockApps();
     Q_EMIT objectWillChange();
 
     m_isReloading = false;

@@ -1,7 +1,5 @@
 #include "store/CompanionStore.h"
 
-#include "update/ApplicationActivation.h"
-
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
@@ -19,7 +17,9 @@ CompanionStore::CompanionStore(QObject* parent)
 CompanionStore::CompanionStore(CompanionEnvironment environment, QObject* parent)
     : QObject(parent)
     , m_environment(std::move(environment))
+    , m_dockApps(m_environment)
 {
+    connect(&m_dockApps, &DockAppEngine::launchFailed, this, &CompanionStore::setErrorMessage);
     m_pendingReload.setSingleShot(true);
     m_pendingReload.setInterval(reloadDelayMs);
     m_pendingReload.setTimerType(Qt::PreciseTimer);
@@ -29,10 +29,6 @@ CompanionStore::CompanionStore(CompanionEnvironment environment, QObject* parent
     makeLibraryWatcher(QFileInfo(libraryFileURL()).absolutePath());
     refreshAllInstalledDockApps();
     checkForUpdatesIfNeeded();
-    connect(new ApplicationActivation(this), &ApplicationActivation::didBecomeActive, this, [self = QPointer(this)] {
-        if (self)
-            self->checkForUpdatesIfNeeded();
-    });
 }
 
 CompanionStore::~CompanionStore() = default;

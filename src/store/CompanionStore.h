@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dockapps/DockAppEngine.h"
 #include "model/DockFolder.h"
 #include "platform/CompanionEnvironment.h"
 #include "store/FolderBinding.h"
@@ -7,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -59,7 +61,7 @@ public:
     bool isLocked(const QUuid& folderID) const { return m_lockedFolderIDs.contains(folderID); }
 
     // Constants.
-    QString orvaneBundleIdentifier() const { return QStringLiteral("qv.Orvane"); }
+    QString orvaneBundleIdentifier() const { return DockAppEngine::orvaneBundleIdentifier(); }
     QString expectedTeamIdentifier() const { return m_environment.settings.expectedTeamIdentifier; }
     const CompanionEnvironment& environment() const { return m_environment; }
     bool isReloading() const { return m_isReloading; }
@@ -96,41 +98,26 @@ public:
     void addAllToDock();
     void resetCompanion();
 
-    // Host application discovery and validation. Raise CompanionError or PlatformError.
-    QStringList orvaneCandidateURLs() const;
-    bool isOrvaneInstalled() const;
-    std::optional<QString> installedOrvaneURL() const;
-    QString locateOrvaneApp() const;
-    void validateOrvaneApp(const QString& bundlePath, bool checkTeam) const;
-    void verifyCodeSignature(const QString& bundlePath) const;
-    QString readSigningDetails(const QString& bundlePath) const;
+    // The Dock-app machinery, and the operations views call on the store.
+    DockAppEngine& dockApps() { return m_dockApps; }
+    const DockAppEngine& dockApps() const { return m_dockApps; }
+    bool isOrvaneInstalled() const { return m_dockApps.installedOrvanePath().has_value(); }
+    std::optional<QString> installedOrvaneURL() const { return m_dockApps.installedOrvanePath(); }
+    // From the last scan of the Dock apps directory, refreshed after every change the store makes
+    // there and on the directory's events.
+    QStringList dockAppURLs(const QUuid& folderID) const { return m_installedDockApps.value(folderID); }
+    bool isDockAppInstalled(const DockFolder& folder) const
+    {
+        return !isLocked(folder.id) && m_installedDockApps.contains(folder.id);
+    }
+    void revealDockApp(const DockFolder& folder);
+    // Whether a rebuild of the folder's copies is waiting or under way.
+    bool isRebuilding(const QUuid& folderID) const;
 
-    // Dock app bundles.
-    QString dockAppDirectory() const;
-    QString dockAppURL(const DockFolder& folder) const;
-    static QString sanitizedAppName(const QString& name);
-    static std::optional<QUuid> dockFolderID(const QString& bundlePath);
-    static QString dockAppBundleIdentifier(const QUuid& folderID);
-    static std::optional<QString> sourceStamp(const QString& hostBundlePath);
-    void rewriteInfoPlist(const QString& dockAppPath, const QString& sourcePath, const DockFolder& folder) const;
-    void stripSigningArtifacts(const QString& dockAppPath) const;
-    void buildDockApp(const QString& dockAppPath, const QString& hostPath, const DockFolder& folder) const;
-    void signDockApp(const QString& dockAppPath) const;
-
-    // The Dock and running copies.
-    void removeFromDock(const QString& dockAppPath);
-    void restartDock();
-    void launchDockApp(const QString& dockAppPath, bool activates);
-    QCoro::Task<> quitRunningDockApps(DockFolder folder);
-
-    // Dock app lifecycle.
-    QStringList dockAppURLs(const QUuid& folderID) const;
-    bool isDockAppInstalled(const DockFolder& folder) const;
+    // The bodies of the Dock-app tasks, with their failures caught: an install's lands in errorMessage,
+    // a rebuild's in the system log. They end early when the folder is gone after a wait.
     QCoro::Task<> installDockApp(DockFolder folder);
     QCoro::Task<> rebuildDockApp(DockFolder folder, QString dockAppPath);
-    void removeOrphanedDockApps();
-    void revealDockApp(const DockFolder& folder);
-    bool isRebuilding(const QUuid& folderID) const { return m_activeProxyUpdateIDs.contains(folderID); }
 
 Q_SIGNALS:
     void objectWillChange();
@@ -138,14 +125,26 @@ Q_SIGNALS:
     void errorMessageChanged();
     void lockedFolderIDsChanged();
     void availableUpdateChanged();
+    // The set of installed Dock apps changed; announced like a published field.
+    void dockAppsChanged();
 
 private:
     friend class FolderBinding;
-    // Every ".app" entry directly inside dockAppDirectory(), whoever it belongs to.
-    QStringList dockAppDirectoryBundles() const;
-    // Asks the folder's running copies to quit without waiting, then takes its copies out of the Dock
-    // and off the disk.
-    void discardDockApps(const QUuid& folderID);
+    enum class DockAppTask { Rebuild, Install };
+    // The tasks of one folder run one after the other: one runs, at most one waits.
+    struct DockAppQueue
+    {
+        std::optional<DockAppTask> running;
+        std::optional<DockAppTask> waiting;
+    };
+    void requestDockAppTask(const QUuid& folderID, DockAppTask task);
+    QCoro::Task<> runDockAppTasks(QUuid folderID);
+    DockAppEngine::StillWanted stillWanted(const QUuid& folderID) const;
+    bool hasFolder(const QUuid& folderID) const;
+    // Reads the Dock apps directory once; announces when the set changed.
+    void rescanDockApps();
+    void watchDockAppDirectory();
+    QSet<QUuid> knownFolderIDs() const;
 
     // Announces, assigns, and emits the field's signal.
     template <typename T>
@@ -180,7 +179,13 @@ private:
     QUuid m_emptyLibrarySelectionID = QUuid::createUuid();
     // The distant past, so that the first check always runs.
     QDateTime m_lastUpdateCheckDate{QDate(1, 1, 1), QTime(0, 0), Qt::UTC};
-    QSet<QUuid> m_activeProxyUpdateIDs;
+    DockAppEngine m_dockApps;
+    QHash<QUuid, DockAppQueue> m_dockAppQueues;
+    // Counts resets: a task started before one never builds after it.
+    quint64 m_dockAppGeneration = 0;
+    QHash<QUuid, QStringList> m_installedDockApps;
+    QPointer<QFileSystemWatcher> m_dockAppWatcher;
+    QTimer m_pendingDockAppScan;
     // Created with the first update check.
     QNetworkAccessManager* m_updateNetwork = nullptr;
 };

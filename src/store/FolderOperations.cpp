@@ -1,10 +1,7 @@
 #include "store/CompanionStore.h"
 
-#include <qcoro/qcorotimer.h>
-
 #include <algorithm>
 #include <array>
-#include <chrono>
 
 namespace {
 
@@ -74,7 +71,7 @@ void CompanionStore::deleteFolder(const DockFolder& folder)
 {
     if (!targetFolder(folder.id))
         return;
-    discardDockApps(folder.id);
+    m_dockApps.discardDockApps(folder.id);
 
     QList<DockFolder> remaining = m_folders;
     remaining.removeIf([&](const DockFolder& candidate) { return candidate.id == folder.id; });
@@ -83,6 +80,7 @@ void CompanionStore::deleteFolder(const DockFolder& folder)
     if (m_folders.isEmpty() && m_lockedFolderIDs.isEmpty())
         setFolders({DockFolder::makeFolder(1)});
     saveLibrary();
+    rescanDockApps();
     // Views that show Dock-app state re-read it.
     Q_EMIT objectWillChange();
 }
@@ -173,19 +171,4 @@ void CompanionStore::moveItem(const QUuid& itemID, std::int64_t destination, con
     const qsizetype to = before > from ? before - 1 : before;
     changeFolder(*index, [&](DockFolder& folder) { folder.items.move(from, to); });
     saveLibrary();
-}
-
-void CompanionStore::showInDock(const DockFolder& folder)
-{
-    if (isLocked(folder.id))
-        return;
-    [](QPointer<CompanionStore> self, DockFolder folder) -> QCoro::Task<> {
-        // On a later turn of the event loop, so that the caller returns at once.
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-        if (!self)
-            co_return;
-        co_await self->installDockApp(folder);
-        if (self)
-            Q_EMIT self->objectWillChange();
-    }(this, folder);
 }

@@ -1,4 +1,5 @@
 #include "model/LibraryCodec.h"
+#include "platform/FilePaths.h"
 #include "store/CompanionStore.h"
 
 #include <QDir>
@@ -8,9 +9,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <filesystem>
 #include <iterator>
-#include <system_error>
 
 namespace {
 
@@ -39,16 +38,6 @@ LibraryRead readLibraryFile(const QString& path)
     return {.library = std::move(library), .failed = false};
 }
 
-// The platform's text when the directory cannot be made; nothing when it exists or was made.
-std::optional<QString> createDirectory(const QString& path)
-{
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
-    if (!error)
-        return std::nullopt;
-    return QString::fromLocal8Bit(error.message());
-}
-
 } // namespace
 
 QString CompanionStore::libraryFileURL() const
@@ -73,7 +62,8 @@ void CompanionStore::loadLibrary()
     setFolders(foldersFromLibrary(library));
     // After a failed load the folders on screen are not the file's: their Dock apps must stay.
     if (!failed)
-        removeOrphanedDockApps();
+        m_dockApps.removeOrphanedDockApps(knownFolderIDs());
+    rescanDockApps();
     m_isReloading = false;
 }
 
@@ -83,7 +73,7 @@ void CompanionStore::saveLibrary()
         return;
 
     const QString path = libraryFileURL();
-    if (const std::optional<QString> error = createDirectory(QFileInfo(path).absolutePath())) {
+    if (const std::optional<QString> error = createDirectories(QFileInfo(path).absolutePath())) {
         setErrorMessage(*error);
         return;
     }

@@ -36,7 +36,7 @@ protected:
     QString signingFailure(const QString& bundle)
     {
         try {
-            makeStore()->signDockApp(bundle);
+            makeEngine()->signDockApp(bundle);
             ADD_FAILURE() << "signing succeeded";
         } catch (const CompanionError& error) {
             EXPECT_EQ(error.kind(), CompanionError::Kind::SigningFailed);
@@ -57,9 +57,9 @@ TEST_F(CodeSigningTest, PassesSevenArgumentsWithTheBundleLast)
     signingTool = recordingTool();
     const QString bundle = home.filePath("Applications/Orvane/Work -sign.app");
     ASSERT_TRUE(QDir().mkpath(bundle));
-    auto store = makeStore();
-    store->signDockApp(bundle);
-    store->signDockApp(bundle);
+    auto engine = makeEngine();
+    engine->signDockApp(bundle);
+    engine->signDockApp(bundle);
 
     const QStringList calls = recordedCalls();
     ASSERT_EQ(calls.size(), 16);
@@ -108,16 +108,16 @@ TEST_F(CodeSigningTest, FailureCarriesTheToolsOutputAndLeavesNoFile)
 TEST_F(CodeSigningTest, ToolThatCannotStartRaisesTheStartErrorAndLeavesNoFile)
 {
     signingTool = home.filePath("missing/codesign");
-    EXPECT_THROW(makeStore()->signDockApp(home.filePath("Applications/Orvane/Work.app")), PlatformError);
+    EXPECT_THROW(makeEngine()->signDockApp(home.filePath("Applications/Orvane/Work.app")), PlatformError);
     EXPECT_EQ(leftoverEntitlements(), QStringList());
 }
 
 TEST_F(CodeSigningTest, UnwritableTemporaryDirectoryStartsNoTool)
 {
     signingTool = recordingTool();
-    auto store = makeStore();
+    auto engine = makeEngine();
     const ScopedVariable missingTemporary("TMPDIR", home.filePath("no/such/directory"));
-    EXPECT_THROW(store->signDockApp(home.filePath("Applications/Orvane/Work.app")), PlatformError);
+    EXPECT_THROW(engine->signDockApp(home.filePath("Applications/Orvane/Work.app")), PlatformError);
     EXPECT_FALSE(QFileInfo::exists(home.filePath("calls")));
 }
 
@@ -127,9 +127,9 @@ TEST_F(CodeSigningTest, RealToolSealsACopyThatThenVerifies)
     installHost(BuildPaths::sampleHost(), bundle);
     ASSERT_TRUE(writeFile(bundle + "/Contents/Resources/changed.txt", "after the host was sealed"));
     ASSERT_FALSE(signingToolError({"--verify", "--deep", "--strict", bundle}).isEmpty());
-    auto store = makeStore();
-    store->signDockApp(bundle);
-    EXPECT_NO_THROW(store->verifyCodeSignature(bundle));
+    auto engine = makeEngine();
+    engine->signDockApp(bundle);
+    EXPECT_NO_THROW(engine->verifyCodeSignature(bundle));
     EXPECT_EQ(leftoverEntitlements(), QStringList());
 }
 

@@ -52,49 +52,50 @@ protected:
 
 TEST_F(DockAppBuilderTest, DockAppsLiveInTheUsersApplicationsFolder)
 {
-    EXPECT_EQ(makeStore()->dockAppDirectory(), dockAppDirectory());
+    EXPECT_EQ(makeEngine()->dockAppDirectoryPath(), dockAppDirectory());
 }
 
 TEST_F(DockAppBuilderTest, SameNamedFoldersGetDistinctBundles)
 {
-    auto store = makeStore();
+    auto engine = makeEngine();
     const DockFolder first = makeFolder("Work/Play: 2");
     DockFolder second = makeFolder("Work/Play: 2");
     const QString plain = dockAppDirectory() + "/Work Play  2.app";
 
-    EXPECT_EQ(store->dockAppURL(first), plain);
+    EXPECT_EQ(engine->dockAppPath(first), plain);
     placeBundle(plain, std::nullopt);
-    EXPECT_EQ(store->dockAppURL(second), plain) << "a bundle without a folder id counts as free";
+    EXPECT_EQ(engine->dockAppPath(second), plain) << "a bundle without a folder id counts as free";
 
     placeBundle(plain, first.id);
-    EXPECT_EQ(store->dockAppURL(first), plain);
-    EXPECT_EQ(store->dockAppURL(second), dockAppDirectory() + "/Work Play  2 " + uuidText(second.id).left(8) + ".app");
+    EXPECT_EQ(engine->dockAppPath(first), plain);
+    EXPECT_EQ(engine->dockAppPath(second),
+              dockAppDirectory() + "/Work Play  2 " + uuidText(second.id).left(8) + ".app");
 
     second.name = "   ";
-    EXPECT_EQ(store->dockAppURL(second), dockAppDirectory() + "/Dock Folder.app");
+    EXPECT_EQ(engine->dockAppPath(second), dockAppDirectory() + "/Dock Folder.app");
 }
 
 TEST_F(DockAppBuilderTest, NameTooLongForAFileFallsBack)
 {
-    auto store = makeStore();
+    auto engine = makeEngine();
     const DockFolder first = makeFolder(QString(200, QChar(0x00e9)));
     const DockFolder second = makeFolder(first.name);
-    EXPECT_EQ(store->dockAppURL(first), dockAppDirectory() + "/Dock Folder.app");
+    EXPECT_EQ(engine->dockAppPath(first), dockAppDirectory() + "/Dock Folder.app");
     placeBundle(dockAppDirectory() + "/Dock Folder.app", first.id);
-    EXPECT_EQ(store->dockAppURL(second), dockAppDirectory() + "/Dock Folder " + uuidText(second.id).left(8) + ".app");
+    EXPECT_EQ(engine->dockAppPath(second), dockAppDirectory() + "/Dock Folder " + uuidText(second.id).left(8) + ".app");
     // The longest name that still fits keeps its own name.
     const DockFolder fitting = makeFolder(QString(242, 'a'));
-    EXPECT_EQ(store->dockAppURL(fitting), dockAppDirectory() + "/" + fitting.name + ".app");
+    EXPECT_EQ(engine->dockAppPath(fitting), dockAppDirectory() + "/" + fitting.name + ".app");
     EXPECT_TRUE(QDir().mkpath(dockAppDirectory() + "/" + fitting.name + " 0A1B2C3D.app"));
 }
 
 TEST_F(DockAppBuilderTest, NoNameLeavesTheDockAppDirectory)
 {
-    auto store = makeStore();
+    auto engine = makeEngine();
     for (const QString& name : {QString(".."), QString("."), QString("../../.."), QString("/"), QString("/etc/passwd"),
                                 QString("..\\.."), QString(QChar(0)) + "/.."}) {
         SCOPED_TRACE(name.toStdString());
-        const QString url = store->dockAppURL(makeFolder(name));
+        const QString url = engine->dockAppPath(makeFolder(name));
         const QFileInfo info(url);
         EXPECT_EQ(info.absolutePath(), dockAppDirectory());
         EXPECT_EQ(QDir::cleanPath(url), url);
@@ -111,7 +112,7 @@ TEST_F(DockAppBuilderTest, RewriteSetsTheSixKeysAndKeepsTheRest)
     ASSERT_TRUE(original && PropertyList::isDictionary(original->get()));
     const DockFolder folder = makeFolder("Work/Play: 2 %@ %lld");
 
-    makeStore()->rewriteInfoPlist(copy, host, folder);
+    makeEngine()->rewriteInfoPlist(copy, host, folder);
 
     const QByteArray bytes = readFile(infoPlist(copy));
     EXPECT_TRUE(bytes.startsWith("<?xml")) << "written as XML";
@@ -120,16 +121,16 @@ TEST_F(DockAppBuilderTest, RewriteSetsTheSixKeysAndKeepsTheRest)
     plist_t info = rewritten->get();
     EXPECT_EQ(stringOf(info, "CFBundleDisplayName"), folder.name);
     EXPECT_EQ(stringOf(info, "CFBundleName"), folder.name);
-    EXPECT_EQ(stringOf(info, "CFBundleIdentifier"), CompanionStore::dockAppBundleIdentifier(folder.id));
+    EXPECT_EQ(stringOf(info, "CFBundleIdentifier"), DockAppEngine::dockAppBundleIdentifier(folder.id));
     EXPECT_EQ(stringOf(info, "DockFolderID"), uuidText(folder.id));
-    EXPECT_EQ(stringOf(info, "OrvaneSourceStamp"), CompanionStore::sourceStamp(host).value());
+    EXPECT_EQ(stringOf(info, "OrvaneSourceStamp"), DockAppEngine::sourceStamp(host).value());
     plist_t uiElement = plist_dict_get_item(info, "LSUIElement");
     ASSERT_TRUE(uiElement);
     ASSERT_EQ(plist_get_node_type(uiElement), PLIST_BOOLEAN);
     uint8_t isUIElement = 1;
     plist_get_bool_val(uiElement, &isUIElement);
     EXPECT_EQ(isUIElement, 0);
-    EXPECT_EQ(CompanionStore::dockFolderID(copy), folder.id);
+    EXPECT_EQ(DockAppEngine::dockFolderID(copy), folder.id);
 
     // Every other key keeps its value, and the keys already there keep their order.
     const QStringList before = keysOf(original->get());
@@ -156,7 +157,7 @@ TEST_F(DockAppBuilderTest, RewriteWithoutStampLeavesThatKeyOut)
     const QString copy = dockAppDirectory() + "/Work.app";
     ASSERT_TRUE(writeFile(infoPlist(copy), "<plist version=\"1.0\"><dict><key>CFBundleExecutable</key>"
                                            "<string>Orvane</string></dict></plist>"));
-    makeStore()->rewriteInfoPlist(copy, home.filePath("NoHost.app"), makeFolder("Work"));
+    makeEngine()->rewriteInfoPlist(copy, home.filePath("NoHost.app"), makeFolder("Work"));
     const auto rewritten = PropertyList::readFile(infoPlist(copy));
     ASSERT_TRUE(rewritten);
     EXPECT_EQ(keysOf(rewritten->get()), (QStringList{"CFBundleExecutable", "CFBundleDisplayName", "CFBundleName",
@@ -168,7 +169,7 @@ TEST_F(DockAppBuilderTest, RewriteOfAnArrayRaisesInvalidInfoPlist)
     const QString copy = dockAppDirectory() + "/Work.app";
     ASSERT_TRUE(writeFile(infoPlist(copy), "<plist version=\"1.0\"><array><string>x</string></array></plist>"));
     try {
-        makeStore()->rewriteInfoPlist(copy, BuildPaths::sampleHost(), makeFolder("Work"));
+        makeEngine()->rewriteInfoPlist(copy, BuildPaths::sampleHost(), makeFolder("Work"));
         FAIL() << "an array was accepted";
     } catch (const CompanionError& error) {
         EXPECT_EQ(error.kind(), CompanionError::Kind::InvalidInfoPlist);
@@ -178,16 +179,16 @@ TEST_F(DockAppBuilderTest, RewriteOfAnArrayRaisesInvalidInfoPlist)
 
 TEST_F(DockAppBuilderTest, RewriteRaisesReadAndParseErrorsAsTheyCome)
 {
-    auto store = makeStore();
+    auto engine = makeEngine();
     const QString copy = dockAppDirectory() + "/Work.app";
     try {
-        store->rewriteInfoPlist(copy, BuildPaths::sampleHost(), makeFolder("Work"));
+        engine->rewriteInfoPlist(copy, BuildPaths::sampleHost(), makeFolder("Work"));
         FAIL() << "a missing Info.plist was accepted";
     } catch (const PlatformError& error) {
         EXPECT_TRUE(error.description().startsWith(infoPlist(copy) + ": ")) << error.description().toStdString();
     }
     ASSERT_TRUE(writeFile(infoPlist(copy), "not a property list"));
-    EXPECT_THROW(store->rewriteInfoPlist(copy, BuildPaths::sampleHost(), makeFolder("Work")), PlatformError);
+    EXPECT_THROW(engine->rewriteInfoPlist(copy, BuildPaths::sampleHost(), makeFolder("Work")), PlatformError);
 }
 
 TEST_F(DockAppBuilderTest, RewriteReplacesALinkedInfoPlistInsteadOfItsTarget)
@@ -200,10 +201,10 @@ TEST_F(DockAppBuilderTest, RewriteReplacesALinkedInfoPlistInsteadOfItsTarget)
     ASSERT_TRUE(QFile::link(outside, infoPlist(copy)));
 
     const DockFolder folder = makeFolder("Work");
-    makeStore()->rewriteInfoPlist(copy, BuildPaths::sampleHost(), folder);
+    makeEngine()->rewriteInfoPlist(copy, BuildPaths::sampleHost(), folder);
     EXPECT_EQ(readFile(outside), outsideBytes);
     EXPECT_FALSE(QFileInfo(infoPlist(copy)).isSymLink());
-    EXPECT_EQ(CompanionStore::dockFolderID(copy), folder.id);
+    EXPECT_EQ(DockAppEngine::dockFolderID(copy), folder.id);
     EXPECT_EQ(stringOf(PropertyList::readFile(infoPlist(copy))->get(), "Keep"), "me");
 }
 
@@ -217,9 +218,9 @@ TEST_F(DockAppBuilderTest, LinkedContentsIsNeitherWrittenNorStrippedThrough)
     ASSERT_TRUE(QDir().mkpath(copy));
     ASSERT_TRUE(QFile::link(outside, copy + "/Contents"));
 
-    auto store = makeStore();
-    EXPECT_THROW(store->rewriteInfoPlist(copy, BuildPaths::sampleHost(), makeFolder("Work")), PlatformError);
-    EXPECT_THROW(store->stripSigningArtifacts(copy), PlatformError);
+    auto engine = makeEngine();
+    EXPECT_THROW(engine->rewriteInfoPlist(copy, BuildPaths::sampleHost(), makeFolder("Work")), PlatformError);
+    EXPECT_THROW(engine->stripSigningArtifacts(copy), PlatformError);
     EXPECT_EQ(readFile(outside + "/Info.plist"), outsideBytes);
     EXPECT_EQ(readFile(outside + "/_CodeSignature/CodeResources"), "seal");
 }
@@ -235,14 +236,14 @@ TEST_F(DockAppBuilderTest, StrippingRemovesTheArtefactsOnly)
     ASSERT_TRUE(writeFile(copy + "/Contents/MacOS/_CodeSignature", "not an artefact here"));
     ASSERT_TRUE(writeFile(infoPlist(copy), "<plist/>"));
 
-    auto store = makeStore();
-    store->stripSigningArtifacts(copy);
+    auto engine = makeEngine();
+    engine->stripSigningArtifacts(copy);
     EXPECT_EQ(QDir(copy + "/Contents").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
               (QStringList{"Info.plist", "MacOS"}));
     EXPECT_EQ(readFile(outside + "/receipt"), "someone else's");
     EXPECT_TRUE(QFileInfo::exists(copy + "/Contents/MacOS/_CodeSignature"));
 
-    EXPECT_NO_THROW(store->stripSigningArtifacts(copy)) << "absent artefacts are no failure";
+    EXPECT_NO_THROW(engine->stripSigningArtifacts(copy)) << "absent artefacts are no failure";
 }
 
 TEST_F(DockAppBuilderTest, BuildMakesASignedDockAppFromTheHost)
@@ -251,14 +252,14 @@ TEST_F(DockAppBuilderTest, BuildMakesASignedDockAppFromTheHost)
     installHost(BuildPaths::sampleHost(), host);
     ASSERT_TRUE(writeFile(host + "/Contents/_MASReceipt/receipt", "receipt"));
     ASSERT_TRUE(writeFile(host + "/Contents/embedded.provisionprofile", "profile"));
-    auto store = makeStore();
+    auto engine = makeEngine();
     const DockFolder folder = makeFolder("Work");
-    const QString target = store->dockAppURL(folder);
+    const QString target = engine->dockAppPath(folder);
     ASSERT_TRUE(QDir().mkpath(dockAppDirectory()));
 
-    store->buildDockApp(target, host, folder);
+    engine->buildDockApp(target, host, folder);
 
-    EXPECT_EQ(CompanionStore::dockFolderID(target), folder.id);
+    EXPECT_EQ(DockAppEngine::dockFolderID(target), folder.id);
     EXPECT_FALSE(QFileInfo::exists(target + "/Contents/_MASReceipt"));
     EXPECT_FALSE(QFileInfo::exists(target + "/Contents/embedded.provisionprofile"));
     const QString executable = target + "/Contents/MacOS/Orvane";
@@ -266,17 +267,17 @@ TEST_F(DockAppBuilderTest, BuildMakesASignedDockAppFromTheHost)
     EXPECT_EQ(readFile(executable), readFile(host + "/Contents/MacOS/Orvane"));
     EXPECT_EQ(signingToolError({"--verify", "--deep", "--strict", target}), QString());
     EXPECT_TRUE(
-        store->readSigningDetails(target).contains("Identifier=" + CompanionStore::dockAppBundleIdentifier(folder.id)));
+        engine->readSigningDetails(target).contains("Identifier=" + DockAppEngine::dockAppBundleIdentifier(folder.id)));
     EXPECT_EQ(QDir(home.filePath("tmp")).entryList({"OVProxyEnt-*"}, QDir::Files), QStringList());
 }
 
 TEST_F(DockAppBuilderTest, BuildStopsAtTheFirstFailure)
 {
-    auto store = makeStore();
+    auto engine = makeEngine();
     const DockFolder folder = makeFolder("Work");
     const QString target = dockAppDirectory() + "/Work.app";
     ASSERT_TRUE(writeFile(target + "/Contents/Info.plist", "<plist/>"));
-    EXPECT_THROW(store->buildDockApp(target, BuildPaths::sampleHost(), folder), PlatformError);
+    EXPECT_THROW(engine->buildDockApp(target, BuildPaths::sampleHost(), folder), PlatformError);
     EXPECT_EQ(readFile(target + "/Contents/Info.plist"), "<plist/>");
 }
 

@@ -32,7 +32,7 @@ void DockAppFixture::TearDown()
     const auto workspace = m_store->environment().workspace;
     QList<std::shared_ptr<RunningApplication>> running;
     for (const QUuid& id : std::as_const(m_trackedFolderIDs))
-        running += workspace->runningApplications(CompanionStore::dockAppBundleIdentifier(id));
+        running += workspace->runningApplications(DockAppEngine::dockAppBundleIdentifier(id));
     for (const auto& app : running)
         app->forceTerminate();
     EXPECT_TRUE(
@@ -159,9 +159,8 @@ int DockAppFixture::dockRestarts() const
 int DockAppFixture::runningCount(const QUuid& folderID)
 {
     m_trackedFolderIDs.insert(folderID);
-    return static_cast<int>(m_store->environment()
-                                .workspace->runningApplications(CompanionStore::dockAppBundleIdentifier(folderID))
-                                .size());
+    return static_cast<int>(
+        m_store->environment().workspace->runningApplications(DockAppEngine::dockAppBundleIdentifier(folderID)).size());
 }
 
 bool DockAppFixture::waitForRunning(const QUuid& folderID, int count)

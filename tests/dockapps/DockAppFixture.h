@@ -4,6 +4,7 @@
 #include "platform/SystemLog.h"
 #include "platform/Workspace.h"
 #include "store/CompanionStore.h"
+#include "support/RecordingSystemLog.h"
 #include "support/TempHome.h"
 
 #include <QList>
@@ -15,14 +16,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
-
-// The system log cannot be read back here, so the tests keep the lines themselves.
-class RecordingSystemLog : public SystemLog
-{
-public:
-    void write(const QString& text) override { lines.append(text); }
-    QStringList lines;
-};
 
 // The real workspace, with a note of every application it was asked to open.
 class RecordingWorkspace : public Workspace
@@ -44,7 +37,7 @@ public:
     }
     void openApplication(const QString& bundlePath, bool activates, OpenCompletion completion) override
     {
-        launches.append({CompanionStore::dockFolderID(bundlePath), activates});
+        launches.append({DockAppEngine::dockFolderID(bundlePath), activates});
         m_real->openApplication(bundlePath, activates, std::move(completion));
     }
     QList<std::shared_ptr<RunningApplication>> runningApplications(const QString& bundleIdentifier) const override

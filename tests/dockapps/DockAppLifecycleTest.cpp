@@ -41,7 +41,7 @@ TEST_F(DockAppLifecycleTest, InstallBuildsSignsAndLaunchesTheFolderApp)
     ASSERT_TRUE(info);
     EXPECT_EQ(stringKey(*info, "CFBundleDisplayName"), folder.name);
     EXPECT_EQ(stringKey(*info, "CFBundleName"), folder.name);
-    EXPECT_EQ(stringKey(*info, "CFBundleIdentifier"), CompanionStore::dockAppBundleIdentifier(folder.id));
+    EXPECT_EQ(stringKey(*info, "CFBundleIdentifier"), DockAppEngine::dockAppBundleIdentifier(folder.id));
     EXPECT_EQ(stringKey(*info, "DockFolderID"), uuidText(folder.id));
     const auto hostInfo = PropertyList::readFile(hostPath() + QStringLiteral("/Contents/Info.plist"));
     ASSERT_TRUE(hostInfo);

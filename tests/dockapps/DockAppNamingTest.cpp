@@ -1,5 +1,5 @@
+#include "dockapps/DockAppEngine.h"
 #include "platform/PropertyList.h"
-#include "store/CompanionStore.h"
 #include "support/TempHome.h"
 
 #include <QFile>
@@ -29,7 +29,7 @@ class SanitizedAppNameTest : public ::testing::TestWithParam<NameCase>
 
 TEST_P(SanitizedAppNameTest, Sanitises)
 {
-    EXPECT_EQ(CompanionStore::sanitizedAppName(GetParam().name), GetParam().expected);
+    EXPECT_EQ(DockAppEngine::sanitizedAppName(GetParam().name), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,7 +96,7 @@ TEST_P(DockFolderIDTest, ReadsTheIdOrNothing)
     if (GetParam().infoPlist) {
         ASSERT_TRUE(writeFile(bundle + "/Contents/Info.plist", *GetParam().infoPlist));
     }
-    EXPECT_EQ(CompanionStore::dockFolderID(bundle), GetParam().expected);
+    EXPECT_EQ(DockAppEngine::dockFolderID(bundle), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DockAppBundleIdentifierTest, IsTheIdInLowerCaseWithoutHyphens)
 {
-    EXPECT_EQ(CompanionStore::dockAppBundleIdentifier(folderID), "qv.Orvane.folder.0a1b2c3d4e5f60718293a4b5c6d7e8f9");
+    EXPECT_EQ(DockAppEngine::dockAppBundleIdentifier(folderID), "qv.Orvane.folder.0a1b2c3d4e5f60718293a4b5c6d7e8f9");
 }
 
 struct StampCase
@@ -159,7 +159,7 @@ TEST_P(SourceStampTest, WritesTheShortestSecondsWithAFraction)
                                                                 "<key>CFBundleExecutable</key><string>Host</string>")));
     ASSERT_TRUE(writeFile(host + "/Contents/MacOS/Host", "binary"));
     setModificationTime(host + "/Contents/MacOS/Host", GetParam().seconds, GetParam().nanoseconds);
-    EXPECT_EQ(CompanionStore::sourceStamp(host), "412-" + GetParam().expected);
+    EXPECT_EQ(DockAppEngine::sourceStamp(host), "412-" + GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, SourceStampTest,
@@ -176,21 +176,21 @@ TEST(SourceStampFallbackTest, FallsBackForEachMissingPiece)
     TempHome home;
     const QString host = home.filePath("Orvane.app");
 
-    EXPECT_EQ(CompanionStore::sourceStamp(host), std::nullopt);
+    EXPECT_EQ(DockAppEngine::sourceStamp(host), std::nullopt);
     ASSERT_TRUE(writeFile(host + "/Contents/Info.plist", "<plist version=\"1.0\"><array/></plist>"));
-    EXPECT_EQ(CompanionStore::sourceStamp(host), std::nullopt);
+    EXPECT_EQ(DockAppEngine::sourceStamp(host), std::nullopt);
 
     // No version and no executable name: "unknown", and the executable is looked for as "Orvane".
     ASSERT_TRUE(writeFile(host + "/Contents/Info.plist", dictionaryWith("<key>CFBundleVersion</key><real>2</real>")));
     ASSERT_TRUE(writeFile(host + "/Contents/MacOS/Orvane", "binary"));
     setModificationTime(host + "/Contents/MacOS/Orvane", 1600000000, 0);
     setModificationTime(host, 1500000000, 0);
-    EXPECT_EQ(CompanionStore::sourceStamp(host), "unknown-1600000000.0");
+    EXPECT_EQ(DockAppEngine::sourceStamp(host), "unknown-1600000000.0");
 
     // Without the executable the bundle directory's own time counts.
     ASSERT_TRUE(QFile::remove(host + "/Contents/MacOS/Orvane"));
     setModificationTime(host, 1500000000, 0);
-    EXPECT_EQ(CompanionStore::sourceStamp(host), "unknown-1500000000.0");
+    EXPECT_EQ(DockAppEngine::sourceStamp(host), "unknown-1500000000.0");
 }
 
 } // namespace

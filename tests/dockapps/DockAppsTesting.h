@@ -1,11 +1,12 @@
 #pragma once
 
 #include "dockapps/BundleCopy.h"
+#include "dockapps/DockAppEngine.h"
 #include "model/DockFolder.h"
 #include "platform/CompanionEnvironment.h"
 #include "platform/LinuxMainBundle.h"
-#include "store/CompanionStore.h"
 #include "support/BuildPaths.h"
+#include "support/RecordingSystemLog.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -17,14 +18,6 @@
 
 #include <gtest/gtest.h>
 #include <memory>
-
-// Keeps what the store writes to the system log.
-class RecordingSystemLog : public SystemLog
-{
-public:
-    void write(const QString& text) override { lines.append(text); }
-    QStringList lines;
-};
 
 // Sets an environment variable for the lifetime of the object; child processes inherit it.
 class ScopedVariable
@@ -75,7 +68,7 @@ protected:
         environment.settings.updateFeedURL = QUrl(QStringLiteral("https://127.0.0.1:1/orvane-companion-appcast.json"));
         return environment;
     }
-    std::unique_ptr<CompanionStore> makeStore() const { return std::make_unique<CompanionStore>(environment()); }
+    std::unique_ptr<DockAppEngine> makeEngine() const { return std::make_unique<DockAppEngine>(environment()); }
 
     // A copy of one of the build's hosts at a candidate location.
     static void installHost(const QString& host, const QString& location)

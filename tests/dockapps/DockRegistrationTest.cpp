@@ -108,7 +108,7 @@ TEST_F(DockRegistrationTest, RemovesOnlyMatchingEntriesAndRestartsOnlyThen)
         const QByteArray before = dockPreferencesBytes();
         const QStringList written = dockEntriesXml();
 
-        store.removeFromDock(bundle);
+        store.dockApps().removeFromDock(bundle);
 
         if (!row.kept) {
             EXPECT_EQ(dockPreferencesBytes(), before);
@@ -123,7 +123,7 @@ TEST_F(DockRegistrationTest, RemovesOnlyMatchingEntriesAndRestartsOnlyThen)
     }
     // A restart that should not have happened would be in the log by the time this one is.
     writeDockEntries({dockEntry(fileURLText(bundle), std::nullopt)});
-    store.removeFromDock(bundle);
+    store.dockApps().removeFromDock(bundle);
     EXPECT_TRUE(waitUntil([&] { return dockRestarts() == restarts + 1; }));
 }
 
@@ -132,7 +132,7 @@ TEST_F(DockRegistrationTest, NoPreferencesOrNoListChangeNothing)
     CompanionStore& store = makeStore(Host::Missing);
     const QString preferences = PlistDockPreferences::defaultFilePath();
     const QString bundle = dockAppsDirectory() + QStringLiteral("/Work.app");
-    store.removeFromDock(bundle);
+    store.dockApps().removeFromDock(bundle);
     EXPECT_FALSE(QFileInfo::exists(preferences));
 
     for (plist_t apps : {plist_t(nullptr), plist_new_string("not a list")}) {
@@ -142,7 +142,7 @@ TEST_F(DockRegistrationTest, NoPreferencesOrNoListChangeNothing)
             plist_dict_set_item(domain.get(), "persistent-apps", apps);
         const QByteArray bytes = PropertyList::toXml(domain.get());
         ASSERT_TRUE(writeFile(preferences, bytes));
-        store.removeFromDock(bundle);
+        store.dockApps().removeFromDock(bundle);
         EXPECT_EQ(dockPreferencesBytes(), bytes);
     }
 }
@@ -155,22 +155,22 @@ TEST_F(DockRegistrationTest, CopyThatIgnoresTerminateIsForceTerminated)
     const QString bundle = dockAppsDirectory() + QStringLiteral("/Stubborn.app");
     PlistNode info(plist_new_dict());
     plist_dict_set_item(info.get(), "CFBundleIdentifier",
-                        plist_new_string(CompanionStore::dockAppBundleIdentifier(folder.id).toUtf8().constData()));
+                        plist_new_string(DockAppEngine::dockAppBundleIdentifier(folder.id).toUtf8().constData()));
     plist_dict_set_item(info.get(), "CFBundleExecutable", plist_new_string("stubborn"));
     ASSERT_TRUE(writeFile(bundle + "/Contents/Info.plist", PropertyList::toXml(info.get())));
     ASSERT_TRUE(QDir().mkpath(bundle + "/Contents/MacOS"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(OVC_IGNORES_TERMINATE), bundle + "/Contents/MacOS/stubborn"));
 
-    store.launchDockApp(bundle, false);
+    store.dockApps().launchDockApp(bundle, false);
     ASSERT_TRUE(waitForRunning(folder.id));
     const auto running =
-        store.environment().workspace->runningApplications(CompanionStore::dockAppBundleIdentifier(folder.id));
+        store.environment().workspace->runningApplications(DockAppEngine::dockAppBundleIdentifier(folder.id));
     // A loaded machine may report the process before it has set SIGTERM aside.
     ASSERT_TRUE(waitUntil([&] { return ignoresTerminate(running.first()->processIdentifier()); }));
     running.first()->terminate();
     ASSERT_FALSE(waitUntil([&] { return running.first()->isTerminated(); }, 300)) << "the helper must ignore SIGTERM";
 
-    QCoro::waitFor(store.quitRunningDockApps(folder));
+    QCoro::waitFor(store.dockApps().quitRunningDockApps(folder.id));
 
     EXPECT_TRUE(running.first()->isTerminated());
     EXPECT_EQ(runningCount(folder.id), 0);
@@ -181,12 +181,12 @@ TEST_F(DockRegistrationTest, LaunchFailureReachesErrorMessage)
 {
     CompanionStore& store = makeStore(Host::Missing);
     const QString bundle = writeBareBundle(QStringLiteral("Broken.app"), std::nullopt);
-    store.launchDockApp(bundle, true);
+    store.dockApps().launchDockApp(bundle, true);
     EXPECT_TRUE(waitUntil([&] { return !store.errorMessage().isEmpty(); }));
     EXPECT_TRUE(store.errorMessage().contains(bundle));
 
     // The failure of a launch whose store has gone meanwhile reaches nobody.
-    store.launchDockApp(bundle, true);
+    store.dockApps().launchDockApp(bundle, true);
     m_store.reset();
     for (int turn = 0; turn < 5; ++turn)
         QCoreApplication::processEvents();

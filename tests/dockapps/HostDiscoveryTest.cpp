@@ -10,10 +10,10 @@ const QString prefix = QStringLiteral("Orvane Companion requires a signed Orvane
 const QString wrongTeam = QStringLiteral("The Orvane app is not signed by the expected developer team.");
 const QString wrongIdentifier = QStringLiteral("The Orvane app has an unexpected bundle identifier.");
 
-QString locateFailure(const CompanionStore& store)
+QString locateFailure(const DockAppEngine& engine)
 {
     try {
-        const QString found = store.locateOrvaneApp();
+        const QString found = engine.locateOrvaneAppPath();
         ADD_FAILURE() << "located " << found.toStdString();
     } catch (const CompanionError& error) {
         return error.description();
@@ -31,9 +31,9 @@ class HostDiscoveryTest : public DockAppsTest
 {
 protected:
     // A host installed outside the temporary home would take part in every search.
-    bool systemHostPresent(const CompanionStore& store) const
+    bool systemHostPresent(const DockAppEngine& engine) const
     {
-        const auto reported = store.environment().workspace->urlForApplication(store.orvaneBundleIdentifier());
+        const auto reported = engine.environment().workspace->urlForApplication(engine.orvaneBundleIdentifier());
         return QFileInfo::exists(QStringLiteral("/Applications/Orvane.app")) ||
                (reported && !reported->startsWith(home.path()));
     }
@@ -44,15 +44,15 @@ protected:
 TEST_F(HostDiscoveryTest, CandidatesComeInOrderWithoutDuplicates)
 {
     installHost(BuildPaths::sampleHost(), home.filePath("Applications/Tools/Orvane.app"));
-    auto store = makeStore();
-    if (systemHostPresent(*store))
+    auto engine = makeEngine();
+    if (systemHostPresent(*engine))
         GTEST_SKIP() << "a host application is installed on this machine";
-    EXPECT_EQ(store->orvaneCandidateURLs(), (QStringList{siblingHost(), "/Applications/Orvane.app", userHost(),
-                                                         home.filePath("Applications/Tools/Orvane.app")}));
+    EXPECT_EQ(engine->orvaneCandidatePaths(), (QStringList{siblingHost(), "/Applications/Orvane.app", userHost(),
+                                                           home.filePath("Applications/Tools/Orvane.app")}));
 
     // The workspace reports the same bundle as the home candidate: it is listed once.
     installHost(BuildPaths::sampleHost(), userHost());
-    EXPECT_EQ(store->orvaneCandidateURLs(), (QStringList{siblingHost(), "/Applications/Orvane.app", userHost()}));
+    EXPECT_EQ(engine->orvaneCandidatePaths(), (QStringList{siblingHost(), "/Applications/Orvane.app", userHost()}));
 }
 
 TEST_F(HostDiscoveryTest, DuplicatesAreFoundByStandardizedPath)
@@ -62,8 +62,8 @@ TEST_F(HostDiscoveryTest, DuplicatesAreFoundByStandardizedPath)
     CompanionEnvironment environment = this->environment();
     environment.mainBundle =
         std::make_shared<LinuxMainBundle>(home.filePath("Applications/./Other/../Orvane Companion.app"));
-    CompanionStore store(environment);
-    const QStringList candidates = store.orvaneCandidateURLs();
+    DockAppEngine engine(environment);
+    const QStringList candidates = engine.orvaneCandidatePaths();
     ASSERT_GE(candidates.size(), 2);
     EXPECT_EQ(QDir::cleanPath(candidates[0]), userHost());
     EXPECT_EQ(candidates[1], "/Applications/Orvane.app");
@@ -75,36 +75,36 @@ TEST_F(HostDiscoveryTest, DuplicatesAreFoundByStandardizedPath)
 
 TEST_F(HostDiscoveryTest, PresenceCountsAnythingAtACandidate)
 {
-    auto store = makeStore();
-    if (systemHostPresent(*store))
+    auto engine = makeEngine();
+    if (systemHostPresent(*engine))
         GTEST_SKIP() << "a host application is installed on this machine";
-    EXPECT_FALSE(store->isOrvaneInstalled());
-    EXPECT_EQ(store->installedOrvaneURL(), std::nullopt);
+    EXPECT_FALSE(engine->installedOrvanePath().has_value());
+    EXPECT_EQ(engine->installedOrvanePath(), std::nullopt);
 
     ASSERT_TRUE(writeFile(userHost(), "a plain file"));
-    EXPECT_TRUE(store->isOrvaneInstalled());
-    EXPECT_EQ(store->installedOrvaneURL(), userHost());
+    EXPECT_TRUE(engine->installedOrvanePath().has_value());
+    EXPECT_EQ(engine->installedOrvanePath(), userHost());
 
     installHost(BuildPaths::sampleHost(), siblingHost());
-    EXPECT_EQ(store->installedOrvaneURL(), siblingHost());
+    EXPECT_EQ(engine->installedOrvanePath(), siblingHost());
 }
 
 TEST_F(HostDiscoveryTest, NoCandidateListsEveryPath)
 {
-    auto store = makeStore();
-    if (systemHostPresent(*store))
+    auto engine = makeEngine();
+    if (systemHostPresent(*engine))
         GTEST_SKIP() << "a host application is installed on this machine";
-    EXPECT_EQ(locateFailure(*store), "Orvane was not found at " + siblingHost() + ", /Applications/Orvane.app, " +
-                                         userHost() + ". Install Orvane first.");
+    EXPECT_EQ(locateFailure(*engine), "Orvane was not found at " + siblingHost() + ", /Applications/Orvane.app, " +
+                                          userHost() + ". Install Orvane first.");
 }
 
 TEST_F(HostDiscoveryTest, PlainFileHasAnUnexpectedIdentifier)
 {
     ASSERT_TRUE(writeFile(userHost(), "a plain file"));
-    auto store = makeStore();
-    if (systemHostPresent(*store))
+    auto engine = makeEngine();
+    if (systemHostPresent(*engine))
         GTEST_SKIP() << "a host application is installed on this machine";
-    EXPECT_EQ(locateFailure(*store), prefix + userHost() + ": " + prefix + wrongIdentifier);
+    EXPECT_EQ(locateFailure(*engine), prefix + userHost() + ": " + prefix + wrongIdentifier);
 }
 
 TEST_F(HostDiscoveryTest, TwoFailuresGiveTwoLinesInCandidateOrder)
@@ -112,10 +112,10 @@ TEST_F(HostDiscoveryTest, TwoFailuresGiveTwoLinesInCandidateOrder)
     ASSERT_TRUE(writeFile(siblingHost() + "/Contents/Info.plist", "<plist version=\"1.0\"><dict><key>CFBundleIdentifier"
                                                                   "</key><string>qv.Other</string></dict></plist>"));
     installHost(BuildPaths::otherTeamSignedHost(), userHost());
-    auto store = makeStore();
-    if (systemHostPresent(*store))
+    auto engine = makeEngine();
+    if (systemHostPresent(*engine))
         GTEST_SKIP() << "a host application is installed on this machine";
-    EXPECT_EQ(locateFailure(*store),
+    EXPECT_EQ(locateFailure(*engine),
               prefix + siblingHost() + ": " + prefix + wrongIdentifier + "\n" + userHost() + ": " + prefix + wrongTeam);
 }
 
@@ -125,35 +125,37 @@ TEST_F(HostDiscoveryTest, FailedVerificationNestsTheToolsMessage)
     tamper(userHost());
     const QString toolError = signingToolError({"--verify", "--deep", "--strict", userHost()});
     ASSERT_FALSE(toolError.isEmpty());
-    auto store = makeStore();
-    if (systemHostPresent(*store))
+    auto engine = makeEngine();
+    if (systemHostPresent(*engine))
         GTEST_SKIP() << "a host application is installed on this machine";
-    EXPECT_EQ(locateFailure(*store), prefix + userHost() + ": " + prefix + toolError);
+    // The tool ends its text with a line break; the message does not.
+    ASSERT_TRUE(toolError.endsWith(u'\n'));
+    EXPECT_EQ(locateFailure(*engine), prefix + userHost() + ": " + prefix + toolError.chopped(1));
 }
 
 TEST_F(HostDiscoveryTest, OtherTeamAndAdHocFailTheTeamCheck)
 {
-    auto store = makeStore();
+    auto engine = makeEngine();
     for (const QString& host : {BuildPaths::otherTeamSignedHost(), BuildPaths::sampleHost()}) {
         SCOPED_TRACE(host.toStdString());
         try {
-            store->validateOrvaneApp(host, true);
+            engine->validateOrvaneApp(host, true);
             ADD_FAILURE() << "validated";
         } catch (const CompanionError& error) {
             EXPECT_EQ(error.kind(), CompanionError::Kind::InvalidOrvaneApp);
             EXPECT_EQ(error.description(), prefix + wrongTeam);
         }
-        EXPECT_NO_THROW(store->validateOrvaneApp(host, false));
+        EXPECT_NO_THROW(engine->validateOrvaneApp(host, false));
     }
-    EXPECT_NO_THROW(store->validateOrvaneApp(BuildPaths::teamSignedHost(), true));
+    EXPECT_NO_THROW(engine->validateOrvaneApp(BuildPaths::teamSignedHost(), true));
 }
 
 TEST_F(HostDiscoveryTest, SiblingIsAcceptedWithoutTeamCheckAndComesFirst)
 {
     installHost(BuildPaths::otherTeamSignedHost(), siblingHost());
     installHost(BuildPaths::teamSignedHost(), userHost());
-    auto store = makeStore();
-    EXPECT_EQ(store->locateOrvaneApp(), siblingHost());
+    auto engine = makeEngine();
+    EXPECT_EQ(engine->locateOrvaneAppPath(), siblingHost());
 }
 
 TEST_F(HostDiscoveryTest, LaterValidCandidateWinsOverEarlierFailures)
@@ -161,41 +163,41 @@ TEST_F(HostDiscoveryTest, LaterValidCandidateWinsOverEarlierFailures)
     installHost(BuildPaths::teamSignedHost(), siblingHost());
     tamper(siblingHost());
     installHost(BuildPaths::teamSignedHost(), userHost());
-    auto store = makeStore();
-    EXPECT_EQ(store->locateOrvaneApp(), userHost());
+    auto engine = makeEngine();
+    EXPECT_EQ(engine->locateOrvaneAppPath(), userHost());
 }
 
 TEST_F(HostDiscoveryTest, WorkspaceCandidateIsSearchedLast)
 {
     const QString elsewhere = home.filePath("Applications/Tools/Orvane.app");
     installHost(BuildPaths::teamSignedHost(), elsewhere);
-    auto store = makeStore();
-    if (systemHostPresent(*store))
+    auto engine = makeEngine();
+    if (systemHostPresent(*engine))
         GTEST_SKIP() << "a host application is installed on this machine";
-    EXPECT_EQ(store->locateOrvaneApp(), elsewhere);
+    EXPECT_EQ(engine->locateOrvaneAppPath(), elsewhere);
 }
 
 TEST_F(HostDiscoveryTest, ReportIsSearchedAsPlainText)
 {
-    auto store = [&](const QByteArray& report) {
+    auto engine = [&](const QByteArray& report) {
         CompanionEnvironment environment = this->environment();
         environment.settings.signingToolPath =
             writeScript("report", "[ \"$1\" = -dvvv ] && printf '" + report + "' >&2\nexit 0\n");
-        return std::make_unique<CompanionStore>(environment);
+        return std::make_unique<DockAppEngine>(environment);
     };
     const QString host = BuildPaths::sampleHost();
-    const QString team = store("")->expectedTeamIdentifier();
+    const QString team = environment().settings.expectedTeamIdentifier;
     ASSERT_EQ(team.size(), 10);
     EXPECT_NO_THROW(
-        store("Identifier=qv.Orvane.extra\\nTeamIdentifier=" + team.toUtf8())->validateOrvaneApp(host, true));
+        engine("Identifier=qv.Orvane.extra\\nTeamIdentifier=" + team.toUtf8())->validateOrvaneApp(host, true));
     try {
-        store("Identifier=qv.Other\\nTeamIdentifier=" + team.toUtf8())->validateOrvaneApp(host, true);
+        engine("Identifier=qv.Other\\nTeamIdentifier=" + team.toUtf8())->validateOrvaneApp(host, true);
         ADD_FAILURE() << "validated";
     } catch (const CompanionError& error) {
         EXPECT_EQ(error.description(), prefix + "The Orvane app has an unexpected signing identifier.");
     }
     try {
-        store("Identifier=qv.Orvane\\nTeamIdentifier= " + team.toUtf8())->validateOrvaneApp(host, true);
+        engine("Identifier=qv.Orvane\\nTeamIdentifier= " + team.toUtf8())->validateOrvaneApp(host, true);
         ADD_FAILURE() << "validated";
     } catch (const CompanionError& error) {
         EXPECT_EQ(error.description(), prefix + wrongTeam);
@@ -205,9 +207,9 @@ TEST_F(HostDiscoveryTest, ReportIsSearchedAsPlainText)
 TEST_F(HostDiscoveryTest, ToolFailuresCarryItsErrorOutput)
 {
     signingTool = writeScript("failing", "printf 'seal broken' >&2\nprintf 'ignored' \nexit 3\n");
-    auto store = makeStore();
-    for (const auto& call : {std::function([&] { store->verifyCodeSignature(BuildPaths::sampleHost()); }),
-                             std::function([&] { store->readSigningDetails(BuildPaths::sampleHost()); })}) {
+    auto engine = makeEngine();
+    for (const auto& call : {std::function([&] { engine->verifyCodeSignature(BuildPaths::sampleHost()); }),
+                             std::function([&] { engine->readSigningDetails(BuildPaths::sampleHost()); })}) {
         try {
             call();
             ADD_FAILURE() << "the tool's failure was not raised";
@@ -219,7 +221,7 @@ TEST_F(HostDiscoveryTest, ToolFailuresCarryItsErrorOutput)
 
     signingTool = writeScript("garbled", "printf 'bad \\377\\376 bytes' >&2\nexit 1\n");
     try {
-        makeStore()->verifyCodeSignature(BuildPaths::sampleHost());
+        makeEngine()->verifyCodeSignature(BuildPaths::sampleHost());
         ADD_FAILURE() << "the tool's failure was not raised";
     } catch (const CompanionError& error) {
         EXPECT_EQ(error.description(), prefix);
@@ -230,16 +232,16 @@ TEST_F(HostDiscoveryTest, ToolThatCannotStartRaisesTheStartError)
 {
     signingTool = home.filePath("missing/codesign");
     installHost(BuildPaths::teamSignedHost(), userHost());
-    auto store = makeStore();
+    auto engine = makeEngine();
     try {
-        store->verifyCodeSignature(userHost());
+        engine->verifyCodeSignature(userHost());
         ADD_FAILURE() << "started a missing tool";
     } catch (const CompanionError&) {
         ADD_FAILURE() << "the start error came as a Dock-app error";
     } catch (const PlatformError& error) {
         EXPECT_FALSE(error.description().isEmpty());
-        if (!systemHostPresent(*store)) {
-            EXPECT_EQ(locateFailure(*store), prefix + userHost() + ": " + error.description());
+        if (!systemHostPresent(*engine)) {
+            EXPECT_EQ(locateFailure(*engine), prefix + userHost() + ": " + error.description());
         }
     }
 }

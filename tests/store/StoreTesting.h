@@ -5,6 +5,7 @@
 #include "model/Uuid.h"
 #include "platform/CompanionEnvironment.h"
 #include "store/CompanionStore.h"
+#include "support/RecordingSystemLog.h"
 #include "support/TempHome.h"
 #include "support/TestEnvironment.h"
 
@@ -22,14 +23,6 @@ inline void PrintTo(const DockFolder& folder, std::ostream* os)
     *os << "DockFolder(" << qPrintable(uuidText(folder.id)) << ", \"" << qPrintable(folder.name) << "\", "
         << folder.items.size() << " items)";
 }
-
-// Keeps what the store writes to the system log.
-class RecordingSystemLog : public SystemLog
-{
-public:
-    void write(const QString& text) override { lines.append(text); }
-    QStringList lines;
-};
 
 // The library file in the layout of another writer (indented, slashes unescaped), so that any save
 // by the store shows up as a change of the bytes.

@@ -1,11 +1,5 @@
-#include "FeedServer.h"
-#include "platform/CompanionEnvironment.h"
-#include "platform/LinuxMainBundle.h"
-#include "platform/SettingsUserDefaults.h"
-#include "store/CompanionStore.h"
-#include "support/TempHome.h"
+#include "UpdateCheckFixture.h"
 
-#include <QGuiApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -20,62 +14,6 @@ UpdateInfo offered(qint64 build)
 {
     return {.build = build, .version = QStringLiteral("2.1"), .downloadURL = QUrl(QString::fromLatin1(offeredURL))};
 }
-
-void activateApplication(Qt::ApplicationState state = Qt::ApplicationActive)
-{
-    Q_EMIT qGuiApp->applicationStateChanged(state);
-}
-
-class UpdateCheckTest : public testing::Test
-{
-protected:
-    // The program's own bundle with this Info.plist value for "CFBundleVersion" (no key when empty).
-    void setOwnBundleVersion(const QByteArray& plistValue)
-    {
-        const QByteArray entry = plistValue.isEmpty() ? QByteArray() : "<key>CFBundleVersion</key>" + plistValue;
-        ASSERT_TRUE(writeFile(bundlePath() + "/Contents/Info.plist",
-                              R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><dict><key>CFBundleIdentifier</key><string>qv.Orvane.Companion</string>)" +
-                                  entry + "</dict></plist>\n"));
-    }
-
-    CompanionEnvironment environment()
-    {
-        CompanionEnvironment environment = CompanionEnvironment::production();
-        environment.mainBundle = std::make_shared<LinuxMainBundle>(bundlePath());
-        environment.settings.updateFeedURL = server.feedURL();
-        environment.now = [this] { return clock; };
-        return environment;
-    }
-
-    // A store whose start-up check has reached the server.
-    std::unique_ptr<CompanionStore> startStore()
-    {
-        const int before = server.requestCount();
-        auto store = std::make_unique<CompanionStore>(environment());
-        EXPECT_TRUE(waitUntil([&] { return server.requestCount() == before + 1; }));
-        return store;
-    }
-
-    // A store whose start-up check stays unanswered, so that only checkNow() decides what it offers.
-    std::unique_ptr<CompanionStore> startStoreAnswering(const FeedServer::Reply& reply)
-    {
-        server.setReplies({FeedServer::hold(), reply});
-        return startStore();
-    }
-
-    static void checkNow(CompanionStore& store) { QCoro::waitFor(store.performUpdateCheck()); }
-
-    QVariant storedDismissal() const { return SettingsUserDefaults().value("OVC_dismissedUpdateBuild"); }
-
-    QString bundlePath() const { return home.filePath("Applications/Orvane Companion.app"); }
-
-    TempHome home;
-    FeedServer server;
-    const QDateTime start{QDate(2026, 12, 18), QTime(10, 0), Qt::UTC};
-    QDateTime clock = start;
-};
 
 TEST_F(UpdateCheckTest, DismissedBuildStaysHiddenAfterRestartUntilAHigherOneComes)
 {
@@ -212,52 +150,4 @@ TEST_P(UpdateCheckKeepsOffer, LeavesAnEarlierOfferAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(Feeds, UpdateCheckKeepsOffer, testing::ValuesIn(keepCases),
                          [](const testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
-
-// Counts requests at the server. A direct check is the barrier: once its answer is in, every request
-// started before it has reached the server too.
-TEST_F(UpdateCheckTest, ChecksAtStartAndOnActivationAtMostOnceAnHour)
-{
-    setOwnBundleVersion("<string>41</string>");
-    // The start-up check finds no feed; its time still counts, so the hour starts then. (A dropped
-    // connection would not do here: the network layer sends the request again by itself.)
-    server.setReplies({FeedServer::answer("Not Found", 404), FeedServer::answer(FeedServer::feed(41))});
-    auto store = startStore();
-
-    clock = start.addSecs(1800);
-    activateApplication();
-    clock = start.addSecs(3600);
-    activateApplication();
-    store->checkForUpdatesIfNeeded();
-    clock = start.addSecs(3601);
-    activateApplication(Qt::ApplicationInactive);
-    activateApplication(Qt::ApplicationHidden);
-    checkNow(*store);
-    EXPECT_EQ(server.requestCount(), 2);
-
-    activateApplication();
-    EXPECT_TRUE(waitUntil([&] { return server.requestCount() == 3; }));
-    activateApplication();
-    clock = start.addSecs(3601 + 3600);
-    activateApplication();
-    checkNow(*store);
-    EXPECT_EQ(server.requestCount(), 4);
-
-    clock = start.addSecs(3601 + 3601);
-    activateApplication();
-    EXPECT_TRUE(waitUntil([&] { return server.requestCount() == 5; }));
-}
-
-// Regression: the activation handler must not reach a destroyed store.
-TEST_F(UpdateCheckTest, ActivationAfterTheStoreIsGoneDoesNothing)
-{
-    setOwnBundleVersion("<string>41</string>");
-    server.setReplies({FeedServer::answer(FeedServer::feed(41))});
-    startStore().reset();
-    clock = start.addSecs(7200);
-    activateApplication();
-    auto store = startStore();
-    checkNow(*store);
-    EXPECT_EQ(server.requestCount(), 3);
-}
-
 } // namespace

@@ -1,0 +1,606 @@
+#include "dockapps/DockAppEngine.h"
+
+#include "dockapps/BundleCopy.h"
+#include "dockapps/BundleRemoval.h"
+#include "dockapps/CompanionError.h"
+#include "dockapps/EntitlementsFile.h"
+#include "dockapps/FileSystemError.h"
+#include "dockapps/SigningTool.h"
+#include "model/Localized.h"
+#include "model/Uuid.h"
+#include "platform/BundleInfo.h"
+#include "platform/EventLoop.h"
+#include "platform/FilePaths.h"
+#include "platform/PlatformError.h"
+#include "platform/PropertyList.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QSaveFile>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <climits>
+#include <sys/stat.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Running copies get 100 polls of 50 ms to quit before they are killed, then a last moment to go.
+constexpr int quitPollCount = 100;
+constexpr auto quitPollInterval = 50ms;
+constexpr auto afterForceTerminateWait = 200ms;
+
+// " " + 8 id characters + ".app".
+constexpr qsizetype longestNameSuffix = 13;
+
+// The directory that holds the program's bundle. Outside a bundle that is the parent of the
+// executable's directory, as if that directory were the bundle.
+QString ownBundleParentPath(const CompanionEnvironment& environment)
+{
+    QString bundle = environment.mainBundle ? environment.mainBundle->bundlePath() : QString();
+    if (bundle.isEmpty())
+        bundle = QCoreApplication::applicationDirPath();
+    return QFileInfo(bundle).absolutePath();
+}
+
+// The tool's error text without the line break that ends it.
+QString toolOutput(const SigningTool::Run& run, const QString& fallback = QString())
+{
+    const std::optional<QString> text = SigningTool::decodeUtf8(run.errorOutput);
+    if (!text)
+        return fallback;
+    QString trimmed = *text;
+    while (trimmed.endsWith(u'\n') || trimmed.endsWith(u'\r'))
+        trimmed.chop(1);
+    return trimmed;
+}
+
+bool isForbiddenInAppName(char32_t c)
+{
+    switch (c) {
+    case U'/':
+    case U':':
+    case U'\\':
+    case U'?':
+    case U'%':
+    case U'*':
+    case U'|':
+    case U'"':
+    case U'<':
+    case U'>':
+    // Line and paragraph separators are the newlines outside the control characters.
+    case U'\u2028':
+    case U'\u2029':
+        return true;
+    default:
+        break;
+    }
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Other_Control || category == QChar::Other_Format;
+}
+
+QString infoPlistPath(const QString& bundlePath)
+{
+    return bundlePath + QStringLiteral("/Contents/Info.plist");
+}
+
+// A copy keeps the host's links, so "Contents" itself could be one; writing or deleting through it
+// would reach outside the Dock app.
+void refuseLinkedContents(const QString& bundlePath)
+{
+    const QString contents = bundlePath + QStringLiteral("/Contents");
+    if (isSymbolicLink(contents))
+        throw PlatformError(fileErrorText(contents, QStringLiteral("Is a symbolic link")));
+}
+
+std::optional<double> modificationSeconds(const QString& path)
+{
+    struct stat status;
+    if (stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return static_cast<double>(status.st_mtim.tv_sec) + static_cast<double>(status.st_mtim.tv_nsec) / 1e9;
+}
+
+// The shortest text that reads back as the same double, always with a fractional part.
+QString secondsText(double seconds)
+{
+    std::array<char, 400> buffer;
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), seconds, std::chars_format::fixed);
+    Q_ASSERT(error == std::errc());
+    QString text = QString::fromLatin1(buffer.data(), end - buffer.data());
+    if (!text.contains(u'.'))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+void setString(plist_t dictionary, const char* key, QString value)
+{
+    // A property list cannot hold NUL, and libplist would cut the text there.
+    value.replace(QChar(u'\0'), QChar(QChar::ReplacementCharacter));
+    plist_dict_set_item(dictionary, key, plist_new_string(value.toUtf8().constData()));
+}
+
+void removeWhateverIsAt(const QString& path)
+{
+    QString error;
+    if (!removeBundle(path, &error))
+        throw PlatformError(error);
+}
+
+// A "_CFURLString" holds file URL text or a plain path; both come down to a clean absolute path.
+QString normalizedDockLocation(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (url.isValid() && url.isLocalFile())
+        return QDir::cleanPath(url.path(QUrl::FullyDecoded));
+    return QDir::cleanPath(text);
+}
+
+// Decided in this order: no tile data never matches; a file URL decides alone; only without one does
+// the label count.
+bool isDockEntryOf(plist_t element, const QString& targetPath, const QString& targetName)
+{
+    const plist_t tileData = plist_dict_get_item(element, "tile-data");
+    if (!PropertyList::isDictionary(tileData))
+        return false;
+    if (const auto location = PropertyList::stringValue(plist_dict_get_item(tileData, "file-data"), "_CFURLString"))
+        return normalizedDockLocation(*location) == targetPath;
+    if (const auto label = PropertyList::stringValue(tileData, "file-label"))
+        return *label == targetName;
+    return false;
+}
+
+} // namespace
+
+DockAppEngine::DockAppEngine(CompanionEnvironment environment, QObject* parent)
+    : QObject(parent)
+    , m_environment(std::move(environment))
+{}
+
+// Host application discovery and validation.
+
+QStringList DockAppEngine::orvaneCandidatePaths() const
+{
+    QStringList candidates{
+        ownBundleParentPath(m_environment) + QStringLiteral("/Orvane.app"),
+        QStringLiteral("/Applications/Orvane.app"),
+        m_environment.paths->homeDirectory() + QStringLiteral("/Applications/Orvane.app"),
+    };
+    if (m_environment.workspace) {
+        if (const auto found = m_environment.workspace->urlForApplication(orvaneBundleIdentifier()))
+            candidates.append(*found);
+    }
+    QStringList unique;
+    QSet<QString> seen;
+    for (const QString& candidate : candidates) {
+        const QString standardized = standardizedPath(candidate);
+        if (seen.contains(standardized))
+            continue;
+        seen.insert(standardized);
+        unique.append(candidate);
+    }
+    return unique;
+}
+
+std::optional<QString> DockAppEngine::installedOrvanePath() const
+{
+    for (const QString& candidate : orvaneCandidatePaths()) {
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+QString DockAppEngine::locateOrvaneAppPath() const
+{
+    const QStringList candidates = orvaneCandidatePaths();
+    const QString siblingPath = standardizedPath(candidates.first());
+    QStringList failures;
+    for (const QString& candidate : candidates) {
+        if (!QFileInfo::exists(candidate))
+            continue;
+        try {
+            // The bundle next to the program ships with it, so its signer is not checked.
+            validateOrvaneApp(candidate, standardizedPath(candidate) != siblingPath);
+            return candidate;
+        } catch (const DescribedError& error) {
+            failures.append(candidate + QStringLiteral(": ") + error.description());
+        }
+    }
+    if (!failures.isEmpty())
+        throw CompanionError::invalidOrvaneApp(failures.join(u'\n'));
+    throw CompanionError::missingOrvaneApp(candidates.join(QStringLiteral(", ")));
+}
+
+void DockAppEngine::validateOrvaneApp(const QString& bundlePath, bool checkTeam) const
+{
+    if (!QFileInfo(bundlePath).isDir() || ::bundleIdentifier(bundlePath) != orvaneBundleIdentifier())
+        throw CompanionError::invalidOrvaneApp(localized("The Orvane app has an unexpected bundle identifier."));
+    verifyCodeSignature(bundlePath);
+    if (!checkTeam)
+        return;
+    const QString report = readSigningDetails(bundlePath);
+    if (!report.contains(QStringLiteral("TeamIdentifier=") + m_environment.settings.expectedTeamIdentifier))
+        throw CompanionError::invalidOrvaneApp(
+            localized("The Orvane app is not signed by the expected developer team."));
+    if (!report.contains(QStringLiteral("Identifier=") + orvaneBundleIdentifier()))
+        throw CompanionError::invalidOrvaneApp(localized("The Orvane app has an unexpected signing identifier."));
+}
+
+void DockAppEngine::verifyCodeSignature(const QString& bundlePath) const
+{
+    const auto run =
+        SigningTool::run(m_environment.settings.signingToolPath, {QStringLiteral("--verify"), QStringLiteral("--deep"),
+                                                                  QStringLiteral("--strict"), bundlePath});
+    if (!run.succeeded())
+        throw CompanionError::invalidOrvaneApp(toolOutput(run));
+}
+
+QString DockAppEngine::readSigningDetails(const QString& bundlePath) const
+{
+    const auto run = SigningTool::run(m_environment.settings.signingToolPath, {QStringLiteral("-dvvv"), bundlePath});
+    if (!run.succeeded())
+        throw CompanionError::invalidOrvaneApp(toolOutput(run));
+    return toolOutput(run);
+}
+
+// Dock app bundles.
+
+QString DockAppEngine::dockAppDirectoryPath() const
+{
+    return m_environment.paths->applicationsDirectory() + QStringLiteral("/Orvane");
+}
+
+QString DockAppEngine::dockAppPath(const DockFolder& folder) const
+{
+    const QString directory = dockAppDirectoryPath();
+    QString safe = sanitizedAppName(folder.name);
+    // A name the file system cannot hold, even with the suffix of a second folder, would make the
+    // folder's Dock app impossible to build.
+    if (QFile::encodeName(safe).size() + longestNameSuffix > NAME_MAX)
+        safe = localized("Dock Folder");
+    const QString plain = directory + u'/' + safe + QStringLiteral(".app");
+    const std::optional<QUuid> existing = dockFolderID(plain);
+    if (existing == folder.id)
+        return plain;
+    // Through a linked directory only our own bundles may be replaced, so whatever else stands at the
+    // plain name is kept too.
+    const bool taken = existing || (isSymbolicLink(directory) && somethingExistsAt(plain));
+    if (!taken)
+        return plain;
+    return directory + u'/' + safe + u' ' + uuidText(folder.id).left(8) + QStringLiteral(".app");
+}
+
+QString DockAppEngine::sanitizedAppName(const QString& name)
+{
+    QList<char32_t> kept;
+    const QList<uint> codePoints = name.toUcs4();
+    kept.reserve(codePoints.size());
+    for (const uint codePoint : codePoints) {
+        const auto c = static_cast<char32_t>(codePoint);
+        kept.append(isForbiddenInAppName(c) ? U' ' : c);
+    }
+    // The slash and NUL are both forbidden, so the result is always one path component.
+    const QString result = QString::fromUcs4(kept.constData(), kept.size()).trimmed();
+    return result.isEmpty() ? localized("Dock Folder") : result;
+}
+
+std::optional<QUuid> DockAppEngine::dockFolderID(const QString& bundlePath)
+{
+    const auto info = PropertyList::readFile(infoPlistPath(bundlePath));
+    if (!info)
+        return std::nullopt;
+    const auto text = PropertyList::stringValue(info->get(), "DockFolderID");
+    if (!text)
+        return std::nullopt;
+    return parseUuidText(*text);
+}
+
+QString DockAppEngine::dockAppBundleIdentifier(const QUuid& folderID)
+{
+    return QStringLiteral("qv.Orvane.folder.") + QString::fromLatin1(folderID.toByteArray(QUuid::Id128));
+}
+
+std::optional<QString> DockAppEngine::sourceStamp(const QString& hostBundlePath)
+{
+    const auto info = PropertyList::readFile(infoPlistPath(hostBundlePath));
+    if (!info || !PropertyList::isDictionary(info->get()))
+        return std::nullopt;
+    const QString version =
+        PropertyList::stringValue(info->get(), "CFBundleVersion").value_or(QStringLiteral("unknown"));
+    const QString executable =
+        PropertyList::stringValue(info->get(), "CFBundleExecutable").value_or(QStringLiteral("Orvane"));
+    std::optional<double> seconds =
+        modificationSeconds(hostBundlePath + QStringLiteral("/Contents/MacOS/") + executable);
+    if (!seconds)
+        seconds = modificationSeconds(hostBundlePath);
+    return version + u'-' + secondsText(seconds.value_or(0.0));
+}
+
+void DockAppEngine::rewriteInfoPlist(const QString& dockAppPath, const QString& sourcePath,
+                                     const DockFolder& folder) const
+{
+    refuseLinkedContents(dockAppPath);
+    const QString path = infoPlistPath(dockAppPath);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PlatformError(fileErrorText(path, file.errorString()));
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw PlatformError(fileErrorText(path, file.errorString()));
+    file.close();
+
+    auto info = PropertyList::parse(data);
+    if (!info)
+        throw PlatformError(fileErrorText(path, QStringLiteral("The data is not a property list")));
+    plist_t dictionary = info->get();
+    if (!PropertyList::isDictionary(dictionary))
+        throw CompanionError::invalidInfoPlist(path);
+
+    setString(dictionary, "CFBundleDisplayName", folder.name);
+    setString(dictionary, "CFBundleName", folder.name);
+    setString(dictionary, "CFBundleIdentifier", dockAppBundleIdentifier(folder.id));
+    setString(dictionary, "DockFolderID", uuidText(folder.id));
+    if (const auto stamp = sourceStamp(sourcePath))
+        setString(dictionary, "OrvaneSourceStamp", *stamp);
+    plist_dict_set_item(dictionary, "LSUIElement", plist_new_bool(0));
+
+    const QByteArray xml = PropertyList::toXml(dictionary);
+    // A linked Info.plist is replaced by the new file, never written through to wherever it points.
+    if (isSymbolicLink(path))
+        removeWhateverIsAt(path);
+    QSaveFile output(path);
+    if (!output.open(QIODevice::WriteOnly) || output.write(xml) != xml.size() || !output.commit())
+        throw PlatformError(fileErrorText(path, output.errorString()));
+}
+
+void DockAppEngine::stripSigningArtifacts(const QString& dockAppPath) const
+{
+    refuseLinkedContents(dockAppPath);
+    for (const char* name : {"_CodeSignature", "_MASReceipt", "embedded.provisionprofile"}) {
+        const QString path = dockAppPath + QStringLiteral("/Contents/") + QLatin1StringView(name);
+        if (somethingExistsAt(path))
+            removeWhateverIsAt(path);
+    }
+}
+
+void DockAppEngine::buildDockApp(const QString& dockAppPath, const QString& hostPath, const DockFolder& folder) const
+{
+    copyBundle(hostPath, dockAppPath);
+    rewriteInfoPlist(dockAppPath, hostPath, folder);
+    stripSigningArtifacts(dockAppPath);
+    signDockApp(dockAppPath);
+}
+
+void DockAppEngine::signDockApp(const QString& dockAppPath) const
+{
+    const QString temporaryDirectory = m_environment.paths->temporaryDirectory();
+    // An unusable TMPDIR comes back empty, which would put the file at the root of the file system.
+    if (temporaryDirectory.isEmpty())
+        throw PlatformError(localized("The temporary directory is not available."));
+    const QString entitlements = EntitlementsFile::makePath(temporaryDirectory);
+    EntitlementsFile::write(entitlements);
+    const auto removeEntitlements = qScopeGuard([&] { QFile::remove(entitlements); });
+    const SigningTool::Run run =
+        SigningTool::run(m_environment.settings.signingToolPath,
+                         {QStringLiteral("--force"), QStringLiteral("--deep"), QStringLiteral("--sign"),
+                          QStringLiteral("-"), QStringLiteral("--entitlements"), entitlements, dockAppPath});
+    if (!run.succeeded())
+        throw CompanionError::signingFailed(toolOutput(run, QStringLiteral("codesign failed")));
+}
+
+// Listing copies.
+
+QStringList DockAppEngine::dockAppDirectoryBundlePaths() const
+{
+    const QDir directory(dockAppDirectoryPath());
+    QStringList bundles;
+    const QFileInfoList entries =
+        directory.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (entry.suffix() == QLatin1String("app"))
+            bundles.append(entry.filePath());
+    }
+    return bundles;
+}
+
+QHash<QUuid, QStringList> DockAppEngine::installedDockAppPaths() const
+{
+    QHash<QUuid, QStringList> installed;
+    for (const QString& bundle : dockAppDirectoryBundlePaths()) {
+        if (const std::optional<QUuid> id = dockFolderID(bundle))
+            installed[*id].append(bundle);
+    }
+    return installed;
+}
+
+QStringList DockAppEngine::dockAppPaths(const QUuid& folderID) const
+{
+    QStringList copies;
+    for (const QString& bundle : dockAppDirectoryBundlePaths()) {
+        if (dockFolderID(bundle) == folderID)
+            copies.append(bundle);
+    }
+    return copies;
+}
+
+// The Dock and running copies.
+
+void DockAppEngine::removeFromDock(const QString& dockAppPath)
+{
+    const std::optional<PlistNode> apps = m_environment.dockPreferences->persistentApps();
+    if (!apps || apps->type() != PLIST_ARRAY)
+        return;
+    const uint32_t count = plist_array_get_size(apps->get());
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!PropertyList::isDictionary(plist_array_get_item(apps->get(), i)))
+            return;
+    }
+
+    const QString targetPath = standardizedPath(dockAppPath);
+    const QString targetName = QFileInfo(targetPath).completeBaseName();
+    PlistNode kept(plist_new_array());
+    bool dropped = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        const plist_t element = plist_array_get_item(apps->get(), i);
+        if (isDockEntryOf(element, targetPath, targetName))
+            dropped = true;
+        else
+            plist_array_append_item(kept.get(), plist_copy(element));
+    }
+    if (!dropped)
+        return;
+    // A failed write is not reported, as with the system's own defaults; the Dock keeps its entry and
+    // has nothing new to show, so it is left running.
+    if (m_environment.dockPreferences->setPersistentApps(kept))
+        restartDock();
+}
+
+void DockAppEngine::restartDock()
+{
+    // No tool configured means there is no Dock to restart on this system.
+    if (m_environment.settings.killallPath.isEmpty())
+        return;
+    // Fire and forget: the Dock comes back on its own, and there is nothing to do if it does not.
+    QProcess::startDetached(m_environment.settings.killallPath, {QStringLiteral("Dock")});
+}
+
+void DockAppEngine::launchDockApp(const QString& dockAppPath, bool activates)
+{
+    m_environment.workspace->openApplication(dockAppPath, activates,
+                                             [self = QPointer(this)](const std::optional<QString>& error) {
+                                                 if (error && self)
+                                                     Q_EMIT self->launchFailed(*error);
+                                             });
+}
+
+QCoro::Task<> DockAppEngine::quitRunningDockApps(QUuid folderID)
+{
+    QPointer<DockAppEngine> self(this);
+    const auto running = m_environment.workspace->runningApplications(dockAppBundleIdentifier(folderID));
+    if (running.isEmpty())
+        co_return;
+    const auto anyRunning = [&running] {
+        return std::ranges::any_of(running, [](const auto& app) { return !app->isTerminated(); });
+    };
+
+    for (const auto& app : running)
+        app->terminate();
+    for (int poll = 0; poll < quitPollCount && anyRunning(); ++poll) {
+        co_await sleepOnMonotonicClock(quitPollInterval);
+        if (!self)
+            co_return;
+    }
+    for (const auto& app : running) {
+        if (!app->isTerminated())
+            app->forceTerminate();
+    }
+    if (anyRunning())
+        co_await sleepOnMonotonicClock(afterForceTerminateWait);
+}
+
+// Lifecycle.
+
+QCoro::Task<> DockAppEngine::installDockApp(DockFolder folder, StillWanted stillWanted)
+{
+    QPointer<DockAppEngine> self(this);
+    const QString host = locateOrvaneAppPath();
+
+    co_await quitRunningDockApps(folder.id);
+    if (!self || !stillWanted())
+        co_return;
+
+    const QString target = dockAppPath(folder);
+    // A renamed folder's copy under its old name goes, together with its Dock entry.
+    for (const QString& copy : dockAppPaths(folder.id)) {
+        if (standardizedPath(copy) == standardizedPath(target))
+            continue;
+        removeFromDock(copy);
+        // Clean-up: whatever resists stays, and the next install or rebuild deletes it first.
+        (void)removeBundle(copy);
+    }
+
+    if (somethingExistsAt(target))
+        removeWhateverIsAt(target);
+    if (const std::optional<QString> error = createDirectories(QFileInfo(target).absolutePath()))
+        throw PlatformError(fileErrorText(QFileInfo(target).absolutePath(), *error));
+    buildDockApp(target, host, folder);
+    launchDockApp(target, true);
+}
+
+QCoro::Task<> DockAppEngine::rebuildDockApp(DockFolder folder, QString dockAppPath, StillWanted stillWanted)
+{
+    QPointer<DockAppEngine> self(this);
+    const QString host = locateOrvaneAppPath();
+
+    co_await quitRunningDockApps(folder.id);
+    if (!self || !stillWanted())
+        co_return;
+
+    removeWhateverIsAt(dockAppPath);
+    buildDockApp(dockAppPath, host, folder);
+    launchDockApp(dockAppPath, false);
+}
+
+void DockAppEngine::removeOrphanedDockApps(const QSet<QUuid>& knownFolderIDs)
+{
+    for (const QString& bundle : dockAppDirectoryBundlePaths()) {
+        const std::optional<QUuid> id = dockFolderID(bundle);
+        // A bundle without a readable id is not known to be ours.
+        if (!id || knownFolderIDs.contains(*id))
+            continue;
+        discardBundle(bundle, id);
+    }
+}
+
+void DockAppEngine::discardDockApps(const QUuid& folderID)
+{
+    terminateRunningCopies(folderID);
+    for (const QString& copy : dockAppPaths(folderID))
+        discardBundle(copy, std::nullopt);
+}
+
+void DockAppEngine::removeAllDockApps()
+{
+    const QString directory = dockAppDirectoryPath();
+    // Through a link the directory is someone else's: only our own bundles go, then the link itself.
+    const bool linked = isSymbolicLink(directory);
+    for (const QString& bundle : dockAppDirectoryBundlePaths()) {
+        const std::optional<QUuid> id = dockFolderID(bundle);
+        if (linked && !id)
+            continue;
+        discardBundle(bundle, id);
+    }
+    (void)removeBundle(directory);
+}
+
+void DockAppEngine::revealDockApp(const DockFolder& folder)
+{
+    const QStringList copies = dockAppPaths(folder.id);
+    m_environment.workspace->activateFileViewerSelecting(copies.isEmpty() ? dockAppPath(folder) : copies.first());
+}
+
+void DockAppEngine::discardBundle(const QString& bundlePath, const std::optional<QUuid>& folderID)
+{
+    if (folderID)
+        terminateRunningCopies(*folderID);
+    removeFromDock(bundlePath);
+    // Clean-up: whatever resists stays, and the next install or rebuild deletes it first.
+    (void)removeBundle(bundlePath);
+}
+
+void DockAppEngine::terminateRunningCopies(const QUuid& folderID)
+{
+    for (const auto& app : m_environment.workspace->runningApplications(dockAppBundleIdentifier(folderID)))
+        app->terminate();
+}

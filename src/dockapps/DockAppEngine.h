@@ -1,0 +1,88 @@
+#pragma once
+
+#include "model/DockFolder.h"
+#include "platform/CompanionEnvironment.h"
+
+#include <qcoro/qcorotask.h>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+// The Dock-app machinery: finding and validating the host application, naming, building and signing a
+// folder's Dock app, the Dock's kept applications, launching and quitting copies, install, rebuild, orphan
+// clean-up and reveal. It knows folders only as arguments and raises DescribedError (CompanionError or
+// PlatformError); the store runs its tasks and catches at its edge.
+class DockAppEngine : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DockAppEngine(CompanionEnvironment environment, QObject* parent = nullptr);
+
+    static QString orvaneBundleIdentifier() { return QStringLiteral("qv.Orvane"); }
+    const CompanionEnvironment& environment() const { return m_environment; }
+
+    // Host application discovery and validation.
+    QStringList orvaneCandidatePaths() const;
+    std::optional<QString> installedOrvanePath() const;
+    // The first candidate that passes validation; raises CompanionError when none does.
+    QString locateOrvaneAppPath() const;
+    void validateOrvaneApp(const QString& bundlePath, bool checkTeam) const;
+    void verifyCodeSignature(const QString& bundlePath) const;
+    QString readSigningDetails(const QString& bundlePath) const;
+
+    // Dock app bundles.
+    QString dockAppDirectoryPath() const;
+    QString dockAppPath(const DockFolder& folder) const;
+    static QString sanitizedAppName(const QString& name);
+    static std::optional<QUuid> dockFolderID(const QString& bundlePath);
+    static QString dockAppBundleIdentifier(const QUuid& folderID);
+    static std::optional<QString> sourceStamp(const QString& hostBundlePath);
+    void rewriteInfoPlist(const QString& dockAppPath, const QString& sourcePath, const DockFolder& folder) const;
+    void stripSigningArtifacts(const QString& dockAppPath) const;
+    void buildDockApp(const QString& dockAppPath, const QString& hostPath, const DockFolder& folder) const;
+    void signDockApp(const QString& dockAppPath) const;
+
+    // Every ".app" entry directly inside the Dock apps directory, whoever it belongs to.
+    QStringList dockAppDirectoryBundlePaths() const;
+    // One scan of the Dock apps directory: the bundles of each folder id found there.
+    QHash<QUuid, QStringList> installedDockAppPaths() const;
+    QStringList dockAppPaths(const QUuid& folderID) const;
+
+    // The Dock and running copies.
+    void removeFromDock(const QString& dockAppPath);
+    void restartDock();
+    // A failure to start reaches launchFailed on a later turn.
+    void launchDockApp(const QString& dockAppPath, bool activates);
+    // Asks running copies to quit, waits, then force-terminates what is left.
+    QCoro::Task<> quitRunningDockApps(QUuid folderID);
+
+    // Checked after every wait: false ends the task without building, launching or keeping anything.
+    using StillWanted = std::function<bool()>;
+    QCoro::Task<> installDockApp(DockFolder folder, StillWanted stillWanted);
+    QCoro::Task<> rebuildDockApp(DockFolder folder, QString dockAppPath, StillWanted stillWanted);
+    // Deletes the Dock apps whose folder id is not among the known ones; bundles without a readable id stay.
+    void removeOrphanedDockApps(const QSet<QUuid>& knownFolderIDs);
+    // Asks the folder's running copies to quit without waiting, then takes its copies out of the Dock
+    // and off the disk.
+    void discardDockApps(const QUuid& folderID);
+    // Everything of ours in the Dock apps directory, then the directory (a link goes as a link).
+    void removeAllDockApps();
+    void revealDockApp(const DockFolder& folder);
+
+Q_SIGNALS:
+    void launchFailed(const QString& message);
+
+private:
+    // Asks the running copies of the bundle's folder to quit, takes it out of the Dock and deletes it.
+    void discardBundle(const QString& bundlePath, const std::optional<QUuid>& folderID);
+    void terminateRunningCopies(const QUuid& folderID);
+
+    CompanionEnvironment m_environment;
+};
