@@ -260,7 +260,8 @@ BENCHMARK(BM_StoreSaveAndLoad)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// library_bench [--paired_repetitions=N] [--benchmark_filter=...]; the exit code is 1 when a goal is missed.
+// library_bench [--paired_repetitions=N] [--benchmark_filter=...] [--write_sample=FILE]; the exit code is 1
+// when a goal is missed.
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -269,9 +270,13 @@ int main(int argc, char** argv)
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument.starts_with("--paired_repetitions="))
+        if (argument.starts_with("--paired_repetitions=")) {
             repetitions = std::max(1, std::atoi(argument.c_str() + std::strlen("--paired_repetitions=")));
-        else
+        } else if (argument.starts_with("--write_sample=")) {
+            // For measuring the whole program on the same library.
+            QFile file(QString::fromLocal8Bit(argument.substr(std::strlen("--write_sample="))));
+            return file.open(QIODevice::WriteOnly) && file.write(sampleFile()) == sampleFile().size() ? 0 : 1;
+        } else
             rest.push_back(argv[i]);
         filtered = filtered || argument.starts_with("--benchmark_filter=");
     }
