@@ -96,14 +96,6 @@ bool isPlainFileUrlText(std::string_view text)
     return true;
 }
 
-// What one decode knows of URL texts: the pairs the last decode read (those of the file the last save
-// wrote, usually) and the pairs this one has read so far, which become the next decode's.
-struct UrlsRead
-{
-    const UrlTextMemory& previous;
-    UrlTextMemory& current;
-};
-
 bool parseUrl(std::string_view text, QUrl& url)
 {
     if (isPlainFileUrlText(text)) {
@@ -126,21 +118,18 @@ bool parseUrl(std::string_view text, QUrl& url)
     return true;
 }
 
-bool readUrl(element value, QUrl& url, UrlsRead& urls)
+bool readUrl(element value, QUrl& url, UrlTextMemory& urls)
 {
     std::string_view text;
     if (!readString(value, text))
         return false;
-    const std::size_t hash = UrlTextMemory::textHash(text);
-    if (const QUrl* known = urls.previous.findByText(text, hash)) {
+    if (const QUrl* known = urls.findByText(text)) {
         url = *known;
-    } else if (const QUrl* repeated = urls.current.findByText(text, hash)) {
-        url = *repeated;
         return true;
-    } else if (!parseUrl(text, url)) {
-        return false;
     }
-    urls.current.insert(text, hash, url);
+    if (!parseUrl(text, url))
+        return false;
+    urls.add(text, url);
     return true;
 }
 
@@ -208,7 +197,7 @@ bool readOptionalText(element value, std::optional<QString>& field)
     });
 }
 
-bool readItem(element value, DockFolderItem& item, UrlsRead& urls)
+bool readItem(element value, DockFolderItem& item, UrlTextMemory& urls)
 {
     simdjson::dom::object object;
     if (value.get(object) != simdjson::SUCCESS)
@@ -236,7 +225,7 @@ bool readItem(element value, DockFolderItem& item, UrlsRead& urls)
     return hasID && hasName && hasURL && hasKind;
 }
 
-bool readFolder(element value, DockFolder& folder, UrlsRead& urls)
+bool readFolder(element value, DockFolder& folder, UrlTextMemory& urls)
 {
     simdjson::dom::object object;
     if (value.get(object) != simdjson::SUCCESS)
@@ -278,7 +267,7 @@ bool readFolder(element value, DockFolder& folder, UrlsRead& urls)
     return hasID && hasName && hasItems;
 }
 
-bool readLibrary(element value, DockFolderLibrary& library, UrlsRead& urls)
+bool readLibrary(element value, DockFolderLibrary& library, UrlTextMemory& urls)
 {
     simdjson::dom::object object;
     if (value.get(object) != simdjson::SUCCESS)
@@ -485,13 +474,6 @@ std::string_view kindJson(DockFolderItem::Kind kind)
     return R"("file")";
 }
 
-// What one encode knows of written URLs, as for reading: the pairs of the last encode and of this one.
-struct UrlsWritten
-{
-    const UrlTextMemory& previous;
-    UrlTextMemory& current;
-};
-
 void writeQuoted(Output& out, std::string_view escaped)
 {
     char* p = out.reserve(qsizetype(escaped.size()) + 2);
@@ -503,23 +485,18 @@ void writeQuoted(Output& out, std::string_view escaped)
 }
 
 // A URL's text is remembered as it stands between the quotes, escapes included.
-void writeUrl(Output& out, const QUrl& url, UrlsWritten& urls)
+void writeUrl(Output& out, const QUrl& url, UrlTextMemory& urls)
 {
-    if (const std::string_view* known = urls.previous.findByUrl(url)) {
+    if (const std::string_view* known = urls.findByUrl(url)) {
         writeQuoted(out, *known);
-        urls.current.insert(*known, url);
-        return;
-    }
-    if (const std::string_view* repeated = urls.current.findByUrl(url)) {
-        writeQuoted(out, *repeated);
         return;
     }
     const qsizetype start = out.size();
     writeString(out, url.toString(QUrl::FullyEncoded));
-    urls.current.insert(out.view(start + 1, out.size() - 1), url);
+    urls.add(out.view(start + 1, out.size() - 1), url);
 }
 
-void writeItem(Output& out, const DockFolderItem& item, UrlsWritten& urls)
+void writeItem(Output& out, const DockFolderItem& item, UrlTextMemory& urls)
 {
     out.append(R"({"id":)");
     writeUuid(out, item.id);
@@ -536,7 +513,7 @@ void writeItem(Output& out, const DockFolderItem& item, UrlsWritten& urls)
     out.append('}');
 }
 
-void writeFolder(Output& out, const DockFolder& folder, UrlsWritten& urls)
+void writeFolder(Output& out, const DockFolder& folder, UrlTextMemory& urls)
 {
     out.append(R"({"id":)");
     writeUuid(out, folder.id);
@@ -601,23 +578,21 @@ std::optional<DockFolderLibrary> decodeLibrary(QByteArrayView json)
     element root;
     if (parser.parse(json.data(), std::size_t(json.size())).get(root) != simdjson::SUCCESS)
         return std::nullopt;
-    thread_local UrlTextMemory previousUrls(UrlTextMemory::Key::Text);
-    thread_local UrlTextMemory currentUrls(UrlTextMemory::Key::Text);
-    currentUrls.clear(previousUrls.size());
-    UrlsRead urls{.previous = previousUrls, .current = currentUrls};
+    thread_local UrlTextMemory urls(UrlTextMemory::Key::Text);
+    urls.begin();
     DockFolderLibrary library;
-    if (!readLibrary(root, library, urls))
+    if (!readLibrary(root, library, urls)) {
+        urls.abandon();
         return std::nullopt;
-    std::swap(previousUrls, currentUrls);
+    }
+    urls.finish();
     return library;
 }
 
 QByteArray encodeLibrary(const DockFolderLibrary& library)
 {
-    thread_local UrlTextMemory previousUrls(UrlTextMemory::Key::Url);
-    thread_local UrlTextMemory currentUrls(UrlTextMemory::Key::Url);
-    currentUrls.clear(previousUrls.size());
-    UrlsWritten urls{.previous = previousUrls, .current = currentUrls};
+    thread_local UrlTextMemory urls(UrlTextMemory::Key::Url);
+    urls.begin();
     // The last file written is normally on disk and dropped by now; its memory takes the next one, which
     // spares the page faults of a fresh buffer the size of the file.
     thread_local QByteArray lastWritten;
@@ -635,7 +610,7 @@ QByteArray encodeLibrary(const DockFolderLibrary& library)
     out.append(R"(],"selectedFolderID":)");
     writeUuid(out, library.selectedFolderID);
     out.append('}');
-    std::swap(previousUrls, currentUrls);
+    urls.finish();
     lastWritten = out.take();
     return lastWritten;
 }
