@@ -119,10 +119,12 @@ public:
         m_store.setFolders(sampleLibrary().folders);
     }
 
+    void save() { m_store.saveLibrary(); }
+    void load() { m_store.loadLibrary(); }
     void saveAndLoad()
     {
-        m_store.saveLibrary();
-        m_store.loadLibrary();
+        save();
+        load();
     }
     bool keptTheLibrary() const { return m_store.folders() == sampleLibrary().folders && !m_store.hasError(); }
 
@@ -147,7 +149,7 @@ double median(std::vector<double> values)
 
 struct Repetition
 {
-    double decode = 0, encode = 0, anchorA = 0, anchorB = 0, saveAndLoad = 0;
+    double decode = 0, encode = 0, anchorA = 0, anchorB = 0, save = 0, load = 0;
 };
 
 // Returns false when a goal is missed or an operation failed.
@@ -171,7 +173,8 @@ bool runPairedComparison(int repetitions)
         run.decode += millisecondsOf([&] { decoded.reset(); });
         run.anchorA = millisecondsOf([&] { ok = anchorQJsonRoundTrip(file) && ok; });
         run.anchorB = millisecondsOf([&] { ok = anchorParseAndBase64(anchorParser, file) && ok; });
-        run.saveAndLoad = millisecondsOf([&] { store.saveAndLoad(); });
+        run.save = millisecondsOf([&] { store.save(); });
+        run.load = millisecondsOf([&] { store.load(); });
         if (r >= warmUp)
             runs.push_back(run);
     }
@@ -187,7 +190,7 @@ bool runPairedComparison(int repetitions)
     };
     const double roundTripRatio = medianOf([](const Repetition& r) { return (r.decode + r.encode) / r.anchorA; });
     const double decodeRatio = medianOf([](const Repetition& r) { return r.decode / r.anchorB; });
-    const double saveAndLoad = medianOf(&Repetition::saveAndLoad);
+    const double saveAndLoad = medianOf([](const Repetition& r) { return r.save + r.load; });
 
     std::printf("Sample library: %d folders, %.1f MB as a file; medians of %d paired repetitions\n",
                 int(library.folders.size()), double(file.size()) / 1e6, repetitions);
@@ -203,8 +206,8 @@ bool runPairedComparison(int repetitions)
                 verdict(roundTripRatio <= 0.25));
     std::printf("  decode / B                  %8.3f     goal <= 3      %s\n", decodeRatio,
                 verdict(decodeRatio <= 3.0));
-    std::printf("  store save + load           %8.2f ms  goal < 80 ms   %s\n\n", saveAndLoad,
-                verdict(saveAndLoad < 80.0));
+    std::printf("  store save + load           %8.2f ms  goal < 80 ms   %s   (save %.2f ms, load %.2f ms)\n\n",
+                saveAndLoad, verdict(saveAndLoad < 80.0), medianOf(&Repetition::save), medianOf(&Repetition::load));
     std::fflush(stdout);
     return ok;
 }
