@@ -12,6 +12,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -22,6 +23,8 @@ struct CompanionSettings
     QString killallPath;
     QString expectedTeamIdentifier;
     QUrl updateFeedURL;
+    // A feed request that has not completed by then is given up.
+    std::chrono::milliseconds updateCheckTimeout{std::chrono::seconds(60)};
 };
 
 // Everything the store gets from the system, in one place.

@@ -26,7 +26,10 @@ void CompanionStore::resetCompanion()
     }
     // Also catches bundles of folders the library no longer has.
     m_dockApps.removeAllDockApps();
-    QFile::remove(libraryFileURL());
+    // The whole file goes, the App Store folder kept from it too.
+    if (QFile::remove(libraryFileURL()))
+        m_librarySnapshot = LibraryFileSnapshot();
+    m_reservedFolders.clear();
 
     setFolders({});
     setLockedFolderIDs({});

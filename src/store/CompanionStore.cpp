@@ -31,7 +31,10 @@ CompanionStore::CompanionStore(CompanionEnvironment environment, QObject* parent
     checkForUpdatesIfNeeded();
 }
 
-CompanionStore::~CompanionStore() = default;
+CompanionStore::~CompanionStore()
+{
+    endPendingUpdateChecks();
+}
 
 void CompanionStore::setFolders(QList<DockFolder> folders)
 {

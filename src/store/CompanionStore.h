@@ -1,9 +1,11 @@
 #pragma once
 
 #include "dockapps/DockAppEngine.h"
+#include "model/AppStoreFolder.h"
 #include "model/DockFolder.h"
 #include "platform/CompanionEnvironment.h"
 #include "store/FolderBinding.h"
+#include "store/LibraryFileSnapshot.h"
 #include "update/UpdateInfo.h"
 
 #include <qcoro/qcorotask.h>
@@ -22,6 +24,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QFileSystemWatcher;
 class QNetworkAccessManager;
@@ -108,7 +111,7 @@ public:
     QStringList dockAppURLs(const QUuid& folderID) const { return m_installedDockApps.value(folderID); }
     bool isDockAppInstalled(const DockFolder& folder) const
     {
-        return !isLocked(folder.id) && m_installedDockApps.contains(folder.id);
+        return !isLocked(folder.id) && folder.id != appStoreFolderID() && m_installedDockApps.contains(folder.id);
     }
     void revealDockApp(const DockFolder& folder);
     // Whether a rebuild of the folder's copies is waiting or under way.
@@ -144,6 +147,7 @@ private:
     // Reads the Dock apps directory once; announces when the set changed.
     void rescanDockApps();
     void watchDockAppDirectory();
+    // The folders' ids and those of the App Store folders kept from the file.
     QSet<QUuid> knownFolderIDs() const;
 
     // Announces, assigns, and emits the field's signal.
@@ -153,14 +157,22 @@ private:
     template <typename Change>
     void changeFolder(qsizetype index, Change&& change);
     void setAvailableUpdate(std::optional<UpdateInfo> update);
-    // Position of the folder with this id for changing; nothing when the id is locked or unknown.
-    std::optional<qsizetype> targetFolder(const QUuid& folderID) const;
+    // Position of the folder with this id for changing; nothing when the id is locked, reserved or unknown.
+    // Every operation on a folder starts here, so it first catches up with the library file.
+    std::optional<qsizetype> targetFolder(const QUuid& folderID);
     void replaceFolder(const QUuid& folderID, const DockFolder& folder);
     void scheduleReload();
+    void endPendingUpdateChecks();
     void makeLibraryWatcher(const QString& directory);
-    // Copies an unreadable library file aside before a save replaces it; false (with errorMessage
-    // set) when that failed and the save must not go ahead.
-    [[nodiscard]] bool preserveUnreadableLibrary();
+    // Keeps an unreadable library file aside before a save replaces it: the path of the kept file, empty
+    // text when there was no file to keep, nothing (with errorMessage set) when the save must not go ahead.
+    [[nodiscard]] std::optional<QString> preserveUnreadableLibrary();
+    static QString unreadableCopyNotice(const QString& copyPath);
+    // Every folder id in the kept copies of unreadable library files; nothing when a copy cannot be read.
+    std::optional<QSet<QUuid>> folderIDsInUnreadableCopies() const;
+    bool libraryFileChanged() const;
+    // Loads the library first when someone else has written it since the store last read or wrote it.
+    void reloadIfLibraryChanged();
 
     CompanionEnvironment m_environment;
 
@@ -175,6 +187,9 @@ private:
     // Set after a load that found the file but could not read it, until a load succeeds or the file's
     // bytes have been kept aside before it is overwritten.
     bool m_libraryUnreadable = false;
+    LibraryFileSnapshot m_librarySnapshot;
+    // Folders of the file under the reserved App Store id, with their positions there.
+    std::vector<std::pair<qsizetype, DockFolder>> m_reservedFolders;
     // Written as the selected id while there are no folders; one per run.
     QUuid m_emptyLibrarySelectionID = QUuid::createUuid();
     // The distant past, so that the first check always runs.

@@ -25,6 +25,8 @@ QSet<QUuid> CompanionStore::knownFolderIDs() const
     QSet<QUuid> known;
     for (const DockFolder& folder : m_folders)
         known.insert(folder.id);
+    for (const auto& [index, folder] : m_reservedFolders)
+        known.insert(folder.id);
     return known;
 }
 
@@ -53,7 +55,7 @@ void CompanionStore::refreshInstalledDockApps(const QUuid& folderID)
 
 void CompanionStore::showInDock(const DockFolder& folder)
 {
-    if (!isLocked(folder.id) && hasFolder(folder.id))
+    if (!isLocked(folder.id) && folder.id != appStoreFolderID() && hasFolder(folder.id))
         requestDockAppTask(folder.id, DockAppTask::Install);
 }
 

@@ -1,3 +1,4 @@
+#include "model/AppStoreFolder.h"
 #include "store/CompanionStore.h"
 
 #include <algorithm>
@@ -16,9 +17,10 @@ std::optional<std::int64_t> normalizedGridColumns(const std::optional<std::int64
 
 } // namespace
 
-std::optional<qsizetype> CompanionStore::targetFolder(const QUuid& folderID) const
+std::optional<qsizetype> CompanionStore::targetFolder(const QUuid& folderID)
 {
-    if (isLocked(folderID))
+    reloadIfLibraryChanged();
+    if (isLocked(folderID) || folderID == appStoreFolderID())
         return std::nullopt;
     const auto found = std::ranges::find(m_folders, folderID, &DockFolder::id);
     if (found == m_folders.end())
@@ -37,6 +39,7 @@ void CompanionStore::replaceFolder(const QUuid& folderID, const DockFolder& fold
 
 DockFolder CompanionStore::addFolder()
 {
+    reloadIfLibraryChanged();
     DockFolder folder = DockFolder::makeFolder(m_folders.size() + 1);
     QList<DockFolder> folders = m_folders;
     folders.append(folder);

@@ -1,4 +1,7 @@
+#include "model/AppStoreFolder.h"
 #include "model/LibraryCodec.h"
+#include "model/Localized.h"
+#include "model/Uuid.h"
 #include "platform/FilePaths.h"
 #include "store/CompanionStore.h"
 
@@ -6,36 +9,88 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-struct LibraryRead
-{
-    std::optional<DockFolderLibrary> library;
-    // The file is there but could not be read or decoded.
-    bool failed = false;
-};
+const QString unreadableCopyPrefix = QStringLiteral("Orvane.json.unreadable-");
 
-LibraryRead readLibraryFile(const QString& path)
+// Nothing but ENOENT, also for a dangling link (which lstat still sees).
+bool entryExists(const QString& path)
 {
+    struct stat status
+    {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 || errno != ENOENT;
+}
+
+// Whether something stands under this name; a name that cannot be looked at counts as free, and then
+// keeping the file there fails instead.
+bool nameTaken(const QString& path)
+{
+    struct stat status
+    {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+LibraryFileSnapshot readLibraryFile(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat status
+    {};
+    if (::lstat(encoded.constData(), &status) != 0) {
+        // Only "no such file" is a missing library; a directory without search permission, say, is not.
+        LibraryFileSnapshot snapshot;
+        if (errno != ENOENT) {
+            snapshot.status = LibraryFileSnapshot::Status::Unreadable;
+            snapshot.error = errno;
+        }
+        return snapshot;
+    }
+    LibraryFileSnapshot snapshot;
     QFile file(path);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
-        return {.library = std::nullopt, .failed = true};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {.library = std::nullopt, .failed = true};
-    std::optional<DockFolderLibrary> library = decodeLibrary(bytes);
-    if (!library)
-        return {.library = std::nullopt, .failed = true};
-    if (library->folders.isEmpty())
-        return {};
-    return {.library = std::move(library), .failed = false};
+    if (file.open(QIODevice::ReadOnly)) {
+        snapshot.bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError) {
+            snapshot.status = LibraryFileSnapshot::Status::Read;
+            return snapshot;
+        }
+    }
+    snapshot.status = LibraryFileSnapshot::Status::Unreadable;
+    snapshot.bytes.clear();
+    snapshot.device = status.st_dev;
+    snapshot.inode = status.st_ino;
+    snapshot.size = status.st_size;
+    snapshot.modified = status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec;
+    snapshot.changed = status.st_ctim.tv_sec * 1'000'000'000LL + status.st_ctim.tv_nsec;
+    return snapshot;
+}
+
+// The folders in the order of `order` where they appear in it; the others keep their places.
+QList<DockFolder> arrangedLike(const QList<DockFolder>& folders, const QList<QUuid>& order)
+{
+    QList<qsizetype> places;
+    QList<DockFolder> ordered;
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        if (order.contains(folders[i].id))
+            places.append(i);
+    }
+    for (const QUuid& id : order) {
+        if (const auto found = std::ranges::find(folders, id, &DockFolder::id); found != folders.end())
+            ordered.append(*found);
+    }
+    QList<DockFolder> arranged = folders;
+    for (qsizetype i = 0; i < places.size(); ++i)
+        arranged[places[i]] = ordered[i];
+    return arranged;
 }
 
 } // namespace
@@ -55,16 +110,75 @@ QList<DockFolder> CompanionStore::foldersFromLibrary(const std::optional<DockFol
 void CompanionStore::loadLibrary()
 {
     m_isReloading = true;
-    const auto [library, failed] = readLibraryFile(libraryFileURL());
+    m_pendingReload.stop();
+    m_librarySnapshot = readLibraryFile(libraryFileURL());
+    std::optional<DockFolderLibrary> library;
+    if (m_librarySnapshot.status == LibraryFileSnapshot::Status::Read)
+        library = decodeLibrary(m_librarySnapshot.bytes);
+    const bool failed = m_librarySnapshot.status == LibraryFileSnapshot::Status::Unreadable ||
+                        (m_librarySnapshot.status == LibraryFileSnapshot::Status::Read && !library);
     // Until a load succeeds, the file may hold folders this program cannot read; keep them safe.
     m_libraryUnreadable = failed;
+
+    // The App Store folder belongs to the host: it is kept aside, never shown as one of ours, and
+    // written back where it stood.
+    m_reservedFolders.clear();
+    if (library) {
+        for (qsizetype i = 0; i < library->folders.size(); ++i) {
+            if (library->folders[i].id == appStoreFolderID())
+                m_reservedFolders.emplace_back(i, library->folders[i]);
+        }
+        library->folders.removeIf([](const DockFolder& folder) { return folder.id == appStoreFolderID(); });
+    }
+
     setLockedFolderIDs({});
     setFolders(foldersFromLibrary(library));
     // After a failed load the folders on screen are not the file's: their Dock apps must stay.
-    if (!failed)
-        m_dockApps.removeOrphanedDockApps(knownFolderIDs());
+    if (!failed) {
+        // So must those of every folder an unreadable file ever held, whose bytes were kept aside.
+        if (const std::optional<QSet<QUuid>> kept = folderIDsInUnreadableCopies())
+            m_dockApps.removeOrphanedDockApps(knownFolderIDs() + *kept);
+    }
     rescanDockApps();
     m_isReloading = false;
+}
+
+std::optional<QSet<QUuid>> CompanionStore::folderIDsInUnreadableCopies() const
+{
+    static const QRegularExpression uuidPattern(
+        QStringLiteral("[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}"));
+    const QDir directory = QFileInfo(libraryFileURL()).dir();
+    QSet<QUuid> ids;
+    const QStringList copies = directory.entryList({unreadableCopyPrefix + u'*'},
+                                                   QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : copies) {
+        QFile copy(directory.filePath(name));
+        // A copy that cannot be read may name any folder; then no Dock app counts as an orphan.
+        if (!copy.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QString text = QString::fromLatin1(copy.readAll());
+        if (copy.error() != QFileDevice::NoError)
+            return std::nullopt;
+        for (const QRegularExpressionMatch& match : uuidPattern.globalMatch(text)) {
+            if (const std::optional<QUuid> id = parseUuidText(match.capturedView()))
+                ids.insert(*id);
+        }
+    }
+    return ids;
+}
+
+bool CompanionStore::libraryFileChanged() const
+{
+    return !(readLibraryFile(libraryFileURL()) == m_librarySnapshot);
+}
+
+void CompanionStore::reloadIfLibraryChanged()
+{
+    // The host may have written the file since the store last read or wrote it, and its reload may still
+    // be waiting out its delay: an operation must apply to what the file holds, or the save loses it.
+    if (m_isReloading || !libraryFileChanged())
+        return;
+    loadLibrary();
 }
 
 void CompanionStore::saveLibrary()
@@ -72,56 +186,101 @@ void CompanionStore::saveLibrary()
     if (m_isReloading)
         return;
 
+    // Folder operations have caught up with the file already; a caller that rearranged the folders itself
+    // (the sidebar) keeps its order on top of what the file holds now.
+    if (libraryFileChanged()) {
+        QList<QUuid> order;
+        for (const DockFolder& folder : std::as_const(m_folders))
+            order.append(folder.id);
+        loadLibrary();
+        if (m_libraryUnreadable)
+            return;
+        if (QList<DockFolder> arranged = arrangedLike(m_folders, order); arranged != m_folders)
+            setFolders(std::move(arranged));
+    }
+
     const QString path = libraryFileURL();
     if (const std::optional<QString> error = createDirectories(QFileInfo(path).absolutePath())) {
-        setErrorMessage(*error);
+        setErrorMessage(localized("The library folder “%@” could not be created, so your change is not saved. %@",
+                                  {QFileInfo(path).absolutePath(), *error}));
         return;
     }
 
     DockFolderLibrary library;
     library.selectedFolderID = m_folders.isEmpty() ? m_emptyLibrarySelectionID : m_folders.first().id;
-    if (m_lockedFolderIDs.isEmpty()) {
-        library.folders = m_folders;
-    } else {
-        std::ranges::copy_if(m_folders, std::back_inserter(library.folders),
-                             [this](const DockFolder& folder) { return !isLocked(folder.id); });
-    }
+    std::ranges::copy_if(m_folders, std::back_inserter(library.folders), [this](const DockFolder& folder) {
+        return !isLocked(folder.id) && folder.id != appStoreFolderID();
+    });
+    for (const auto& [index, folder] : m_reservedFolders)
+        library.folders.insert(std::min(index, library.folders.size()), folder);
     const QByteArray json = encodeLibrary(library);
 
-    if (m_libraryUnreadable && !preserveUnreadableLibrary())
-        return;
+    std::optional<QString> keptCopy;
+    if (m_libraryUnreadable) {
+        keptCopy = preserveUnreadableLibrary();
+        if (!keptCopy)
+            return;
+    }
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit())
-        setErrorMessage(file.errorString());
+    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
+        QString message = localized("The library file “%@” could not be written, so your change is not saved. %@",
+                                    {path, file.errorString()});
+        if (keptCopy && !keptCopy->isEmpty())
+            message += u' ' + localized("The file as it was is kept as “%@”.", {*keptCopy});
+        setErrorMessage(message);
+        return;
+    }
+    m_librarySnapshot = LibraryFileSnapshot();
+    m_librarySnapshot.status = LibraryFileSnapshot::Status::Read;
+    m_librarySnapshot.bytes = json;
+    if (keptCopy && !keptCopy->isEmpty())
+        setErrorMessage(unreadableCopyNotice(*keptCopy));
 }
 
-bool CompanionStore::preserveUnreadableLibrary()
+QString CompanionStore::unreadableCopyNotice(const QString& copyPath)
+{
+    return localized("Orvane Companion could not read the library file, so it kept the file as “%@” before saving "
+                     "your folders in its place.",
+                     {copyPath});
+}
+
+std::optional<QString> CompanionStore::preserveUnreadableLibrary()
 {
     const QString path = libraryFileURL();
-    if (!QFileInfo::exists(path)) {
+    if (!entryExists(path)) {
         m_libraryUnreadable = false;
-        return true;
+        return QString();
     }
 
     const QString base = path + QStringLiteral(".unreadable-") +
                          m_environment.now().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     QString copyPath = base;
-    for (int n = 2; QFileInfo::exists(copyPath); ++n)
+    for (int n = 2; nameTaken(copyPath); ++n)
         copyPath = base + u'-' + QString::number(n);
 
-    QFile file(path);
-    if (!file.copy(copyPath)) {
-        setErrorMessage(file.errorString());
-        return false;
+    // A second name for the same file keeps its bytes even when they cannot be read, and a link as the link
+    // it is; only where the file system has no such names are the bytes copied.
+    if (::linkat(AT_FDCWD, QFile::encodeName(path).constData(), AT_FDCWD, QFile::encodeName(copyPath).constData(), 0) !=
+        0) {
+        const QString linkError = QString::fromLocal8Bit(std::strerror(errno));
+        QFile file(path);
+        if (!file.copy(copyPath)) {
+            setErrorMessage(localized("The library file “%@” could not be read, and it could not be kept aside "
+                                      "either, so it was not replaced and your change is not saved. %@",
+                                      {path, file.errorString().isEmpty() ? linkError : file.errorString()}));
+            return std::nullopt;
+        }
     }
     m_libraryUnreadable = false;
+    // The second name changed the file's status, not what it is.
+    m_librarySnapshot = readLibraryFile(path);
     if (m_environment.systemLog) {
         m_environment.systemLog->write(QStringLiteral("Orvane Companion: the library file could not be read; "
                                                       "its contents were kept as '") +
                                        copyPath + QStringLiteral("' before it was replaced"));
     }
-    return true;
+    return copyPath;
 }
 
 void CompanionStore::makeLibraryWatcher(const QString& directory)

@@ -7,10 +7,13 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QScopeGuard>
+#include <QTimer>
 
 namespace {
 
 constexpr qint64 updateCheckIntervalMs = 3600 * 1000;
+// The feed is a few hundred bytes; anything past this is not a feed and is not read further.
+constexpr qint64 maximumFeedBytes = 1024 * 1024;
 const QString dismissedUpdateBuildKey = QStringLiteral("OVC_dismissedUpdateBuild");
 
 // The status code is not looked at, so an answer with an error status still counts as a transfer
@@ -61,8 +64,21 @@ QCoro::Task<> CompanionStore::performUpdateCheck()
         if (reply)
             reply->deleteLater();
     });
+    // A feed that never completes or never ends costs neither a connection nor memory: the reply is
+    // aborted, which finishes it as a failed transfer.
+    QTimer::singleShot(m_environment.settings.updateCheckTimeout, reply.data(), [reply] {
+        if (reply)
+            reply->abort();
+    });
+    const auto abortWhenTooLarge = [reply] {
+        if (reply && (reply->bytesAvailable() > maximumFeedBytes ||
+                      reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maximumFeedBytes))
+            reply->abort();
+    };
+    connect(reply.data(), &QNetworkReply::metaDataChanged, reply.data(), abortWhenTooLarge);
+    connect(reply.data(), &QNetworkReply::readyRead, reply.data(), abortWhenTooLarge);
     co_await reply.data();
-    if (!self || !reply || !transferSucceeded(*reply))
+    if (!self || !reply || !transferSucceeded(*reply) || reply->bytesAvailable() > maximumFeedBytes)
         co_return;
 
     const std::optional<UpdateInfo> update = decodeUpdateFeed(reply->readAll());
@@ -74,6 +90,16 @@ QCoro::Task<> CompanionStore::performUpdateCheck()
     if (update->build == dismissedUpdateBuild(m_environment.userDefaults.get()))
         co_return;
     setAvailableUpdate(update);
+}
+
+void CompanionStore::endPendingUpdateChecks()
+{
+    if (!m_updateNetwork)
+        return;
+    // Aborting finishes each reply at once, so its check runs to its end instead of waiting for ever
+    // on a reply that is about to be destroyed.
+    for (QNetworkReply* reply : m_updateNetwork->findChildren<QNetworkReply*>())
+        reply->abort();
 }
 
 void CompanionStore::dismissUpdate()

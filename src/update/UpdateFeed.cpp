@@ -12,7 +12,7 @@ namespace {
 // local file or at another application's custom scheme.
 bool isOfferableDownloadURL(const QUrl& url)
 {
-    return url.isValid() && !url.isRelative() &&
+    return url.isValid() && !url.isRelative() && !url.host().isEmpty() &&
            (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
 }
 

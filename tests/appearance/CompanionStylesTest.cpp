@@ -1,4 +1,5 @@
 #include "AppearanceFixtures.h"
+#include "support/TempHome.h"
 #include "ui/appearance/SemanticColors.h"
 #include "ui/appearance/SymbolLabel.h"
 #include "ui/editor/CompanionCardBackground.h"
@@ -68,6 +69,31 @@ TEST(CompanionStatusPanelTest, PanelSitsOnATranslucentRoundedFill)
     EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::black));
 }
 
+// Guards against the layout spreading spare height between the title and the subtitle.
+TEST(CompanionStatusPanelTest, SubtitleSitsThreePointsBelowTheTitle)
+{
+    CompanionStatusPanel panel;
+    panel.setMinimumWidth(360);
+    panel.adjustSize();
+    const QSize natural = panel.size();
+    for (const QSize size : {natural, QSize(360, natural.height() + 60), QSize(600, 160)}) {
+        SCOPED_TRACE(size.height());
+        panel.resize(size);
+        panel.show();
+        ASSERT_TRUE(waitUntil([&] { return panel.size() == size; }));
+        const QList<QLabel*> labels = panel.findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 2);
+        const QRect title = labels[0]->geometry();
+        const QRect subtitle = labels[1]->geometry();
+        EXPECT_EQ(subtitle.top() - title.bottom() - 1, 3);
+        EXPECT_EQ(title.height(), labels[0]->sizeHint().height());
+        EXPECT_EQ(subtitle.height(), labels[1]->heightForWidth(subtitle.width()));
+        // The two lines sit together in the middle, beside the symbol.
+        EXPECT_NEAR((title.top() + subtitle.bottom()) / 2.0, panel.height() / 2.0, 1.5);
+        panel.hide();
+    }
+}
+
 TEST(CompanionStylesTest, EarlierLookIsDrawnHere)
 {
     ASSERT_EQ(companionLook(), CompanionLook::Classic);
@@ -85,6 +111,52 @@ TEST(CompanionStylesTest, EarlierLookIsDrawnHere)
     CompanionWindowBackground::apply(&root);
     EXPECT_FALSE(root.autoFillBackground());
     EXPECT_EQ(root.palette(), before);
+}
+
+QColor over(const QColor& top, const QColor& bottom)
+{
+    const float a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + bottom.redF() * (1 - a), top.greenF() * a + bottom.greenF() * (1 - a),
+                            top.blueF() * a + bottom.blueF() * (1 - a));
+}
+
+// Guards against the Dock button falling back to the toolkit's bevelled push button.
+TEST(CompanionStylesTest, DockButtonIsRoundedBorderedAndTinted)
+{
+    using DockButtonStyle::State;
+    for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
+        SCOPED_TRACE(scheme == ColorScheme::Dark ? "dark" : "light");
+        ColorSchemes::force(scheme);
+        const QPalette palette = ColorSchemes::palette(scheme);
+        const QColor background = palette.color(QPalette::Window);
+        const QColor accent = palette.color(QPalette::Highlight);
+        QPushButton button(QStringLiteral("Show in Dock"));
+        button.setPalette(palette);
+        DockButtonStyle::apply(&button);
+        button.resize(button.sizeHint());
+        const auto render = [&] {
+            QImage image(button.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(background);
+            button.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            return image;
+        };
+        const QImage normal = render();
+        const DockButtonStyle::Colors colors = DockButtonStyle::colors(scheme, accent, State::Normal);
+        const int middle = button.height() / 2;
+        // Focus ring room (2), then the 1-point border, then the tinted fill.
+        EXPECT_TRUE(near(normal.pixelColor(2, middle), over(colors.border, background), 12));
+        EXPECT_TRUE(near(normal.pixelColor(5, middle), over(colors.fill, background), 3));
+        EXPECT_GT(colors.fill.alpha(), 0);
+        EXPECT_EQ(colors.fill.rgb(), accent.rgb());
+        // Rounded: the corner of the shape shows the background.
+        EXPECT_TRUE(near(normal.pixelColor(2, 2), background, 24));
+        // Pressed reads stronger than at rest.
+        EXPECT_GT(DockButtonStyle::colors(scheme, accent, State::Pressed).fill.alpha(), colors.fill.alpha());
+        EXPECT_GT(DockButtonStyle::colors(scheme, accent, State::Hovered).fill.alpha(), colors.fill.alpha());
+        button.setEnabled(false);
+        EXPECT_NE(render(), normal);
+    }
+    ColorSchemes::force(std::nullopt);
 }
 
 TEST(CompanionStylesTest, CardHasATranslucentFillAndAOnePointOutline)

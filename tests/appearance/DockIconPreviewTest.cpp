@@ -11,7 +11,9 @@
 #include <QPainter>
 #include <QProxyStyle>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace AppearanceFixtures;
@@ -341,6 +343,88 @@ TEST_F(DockIconPreviewTest, WidgetAnimatesChangesAndEndsOnTheNewLook)
     preview.setColumns(4);
     EXPECT_TRUE(preview.isAnimating());
     EXPECT_EQ(preview.iconGeometry().columns, 4);
+}
+
+// The largest difference of any channel of any pixel; images of different sizes differ entirely.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 255;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    int largest = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row);
+            const QRgb q = y.pixel(column, row);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
+
+// Guards against fades that start from a picture never shown (a symbol giving way to an image faded out a
+// folder glyph while the symbol vanished at once).
+TEST_F(DockIconPreviewTest, FirstFrameOfEveryTransitionShowsTheOldLook)
+{
+    const QByteArray blue = solidImage(Qt::blue, 32, "PNG");
+    struct Case
+    {
+        const char* name;
+        std::function<void(DockFolder&)> before;
+        std::function<void(DockIconPreview&, DockFolder&)> change;
+    };
+    const auto asFolder = [](std::function<void(DockFolder&)> edit) {
+        return [edit](DockIconPreview& preview, DockFolder& folder) {
+            edit(folder);
+            preview.setFolder(folder);
+        };
+    };
+    const Case cases[] = {
+        {"symbol to image, as the store changes the folder",
+         [](DockFolder& f) { f.iconSymbol = QStringLiteral("star.fill"); }, asFolder([&](DockFolder& f) {
+             f.iconSymbol.reset();
+             f.customIconData = blue;
+         })},
+        {"symbol to image, field by field", [](DockFolder& f) { f.iconSymbol = QStringLiteral("star.fill"); },
+         [&](DockIconPreview& preview, DockFolder&) {
+             preview.setIconSymbol(std::nullopt);
+             preview.setCustomIconData(blue);
+         }},
+        {"image to symbol", [&](DockFolder& f) { f.customIconData = blue; }, asFolder([](DockFolder& f) {
+             f.customIconData.reset();
+             f.iconSymbol = QStringLiteral("gear");
+         })},
+        {"symbol and colour to folder glyph",
+         [](DockFolder& f) {
+             f.iconSymbol = QStringLiteral("heart.fill");
+             f.accentColorHex = QStringLiteral("#4DAE72");
+         },
+         asFolder([](DockFolder& f) {
+             f.iconSymbol.reset();
+             f.accentColorHex.reset();
+         })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DockIconPreview preview;
+        preview.setIconSize(iconSize);
+        preview.show();
+        DockFolder folder = DockFolder::makeFolder(1);
+        folder.accentColorHex = QStringLiteral("#E05757");
+        c.before(folder);
+        preview.setFolder(folder);
+        ASSERT_TRUE(waitUntil([&] { return !preview.isAnimating(); }, 5000));
+        const QImage old = preview.grab().toImage();
+
+        c.change(preview, folder);
+        ASSERT_TRUE(preview.isAnimating());
+        EXPECT_LE(largestDifference(preview.grab().toImage(), old), 1);
+
+        ASSERT_TRUE(waitUntil([&] { return !preview.isAnimating(); }, 5000));
+        EXPECT_GT(largestDifference(preview.grab().toImage(), old), 32);
+    }
 }
 
 TEST_F(DockIconPreviewTest, WidgetSkipsAnimationsWhenTheStyleTurnsThemOff)

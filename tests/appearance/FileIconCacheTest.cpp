@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QUrl>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace AppearanceFixtures;
@@ -97,17 +98,60 @@ TEST_F(FileIconCacheTest, FilesAndFoldersGetTheirTypeIcons)
     EXPECT_NE(rendered(file), rendered(folder));
 }
 
-TEST_F(FileIconCacheTest, IconsAreReadOncePerPath)
+TEST_F(FileIconCacheTest, UnchangedFilesAreReadOnce)
 {
     const QString bundle = makeAppBundle(apps, QStringLiteral("Cached"), Qt::blue, QStringLiteral("AppIcon"),
                                          QStringLiteral("AppIcon.icns"));
-    EXPECT_TRUE(near(centreOf(FileIconCache::shared().icon(bundle)), Qt::blue));
+    const QIcon icon = FileIconCache::shared().icon(bundle);
     const QPixmap tile = FileIconCache::shared().roundedTile(bundle, 20, 2);
-    ASSERT_TRUE(QDir(bundle).removeRecursively());
-    EXPECT_TRUE(near(centreOf(FileIconCache::shared().icon(bundle)), Qt::blue));
-    EXPECT_EQ(FileIconCache::shared().roundedTile(bundle, 20, 2).cacheKey(), tile.cacheKey());
-    FileIconCache::shared().clear();
-    EXPECT_FALSE(near(centreOf(FileIconCache::shared().icon(bundle)), Qt::blue));
+    EXPECT_EQ(FileIconCache::shared().icon(bundle).cacheKey(), icon.cacheKey());
+    EXPECT_EQ(FileIconCache::shared().roundedTile(bundle + u'/', 20, 2).cacheKey(), tile.cacheKey());
+}
+
+// Guards against icons kept for the whole run: a changed icon, or a file that appears after it was drawn
+// missing, must show its new icon.
+TEST_F(FileIconCacheTest, ChangesOnDiskAreSeen)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& bundle)> change;
+    };
+    const QString resources = QStringLiteral("/Contents/Resources/");
+    const Case cases[] = {
+        {"icon file rewritten",
+         [&](const QString& bundle) {
+             writeFile(bundle + resources + QStringLiteral("AppIcon.icns"), solidImage(Qt::green, 64, "ICNS"));
+         }},
+        {"Info.plist names another icon",
+         [&](const QString& bundle) {
+             writeFile(bundle + resources + QStringLiteral("Other.icns"), solidImage(Qt::green, 64, "ICNS"));
+             makeAppBundle(apps, QFileInfo(bundle).completeBaseName(), Qt::green, QStringLiteral("Other"),
+                           std::nullopt);
+         }},
+        {"bundle appears after it was drawn missing",
+         [&](const QString& bundle) {
+             makeAppBundle(apps, QFileInfo(bundle).completeBaseName(), Qt::green, QStringLiteral("AppIcon"),
+                           QStringLiteral("AppIcon.icns"));
+         }},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("Changing%1").arg(++number);
+        const QString bundle =
+            QString::fromLatin1(c.name).startsWith("bundle appears")
+                ? QDir(apps).filePath(name + QStringLiteral(".app"))
+                : makeAppBundle(apps, name, Qt::red, QStringLiteral("AppIcon"), QStringLiteral("AppIcon.icns"));
+        const QImage before = FileIconCache::shared().roundedTile(bundle, 32, 1).toImage();
+        EXPECT_FALSE(near(centreOf(FileIconCache::shared().icon(bundle)), Qt::green));
+
+        c.change(bundle);
+        EXPECT_TRUE(near(centreOf(FileIconCache::shared().icon(bundle)), Qt::green));
+        const QImage after = FileIconCache::shared().roundedTile(bundle, 32, 1).toImage();
+        EXPECT_NE(after, before);
+        EXPECT_TRUE(near(after.pixelColor(16, 16), Qt::green));
+    }
 }
 
 TEST_F(FileIconCacheTest, RoundedTileIsClippedAtTheCorners)

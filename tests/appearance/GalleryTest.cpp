@@ -1,35 +1,125 @@
+#include "AppearanceFixtures.h"
 #include "support/TempHome.h"
 
 #include <QDir>
 #include <QImage>
 #include <QProcess>
 
+#include <algorithm>
 #include <gtest/gtest.h>
+
+using namespace AppearanceFixtures;
 
 namespace {
 
-TEST(GalleryTest, WritesEveryStateInBothSchemes)
-{
-    TempHome home;
-    const QString output = home.filePath(QStringLiteral("gallery"));
-    QProcess gallery;
-    gallery.start(QStringLiteral(OVC_GALLERY_PATH), {output});
-    ASSERT_TRUE(gallery.waitForFinished(60000));
-    EXPECT_EQ(gallery.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(gallery.exitCode(), 0) << gallery.readAllStandardError().toStdString();
+const QStringList schemes{QStringLiteral("-light.png"), QStringLiteral("-dark.png")};
 
-    const QStringList files = QDir(output).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+// The gallery runs once for all the checks below; its pictures stay until the tests end.
+class GalleryTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        home = new TempHome;
+        output = new QString(home->filePath(QStringLiteral("gallery")));
+        QProcess gallery;
+        gallery.start(QStringLiteral(OVC_GALLERY_PATH), {*output});
+        finished = gallery.waitForFinished(120000);
+        exitCode = gallery.exitStatus() == QProcess::NormalExit ? gallery.exitCode() : -1;
+        errors = new QString(QString::fromLocal8Bit(gallery.readAllStandardError()));
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete errors;
+        delete output;
+        delete home;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(finished);
+        ASSERT_EQ(exitCode, 0) << errors->toStdString();
+    }
+
+    static QImage picture(const QString& name) { return QImage(QDir(*output).filePath(name)); }
+
+    static inline TempHome* home = nullptr;
+    static inline QString* output = nullptr;
+    static inline QString* errors = nullptr;
+    static inline bool finished = false;
+    static inline int exitCode = -1;
+};
+
+// The largest difference of any channel of any pixel; pictures of different sizes differ entirely.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    if (a.isNull() || a.size() != b.size())
+        return 255;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    int largest = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row);
+            const QRgb q = y.pixel(column, row);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
+
+TEST_F(GalleryTest, WritesEveryStateInBothSchemes)
+{
+
+    const QStringList files = QDir(*output).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
     for (const char* name :
          {"preview-no-items", "preview-3-items-2x2", "preview-5-items-3x3", "preview-20-items-4-columns",
           "preview-symbol", "preview-custom-image", "preview-bad-image-bytes", "preview-unparsable-colour",
-          "thumbnail-locked", "status-not-in-dock", "status-in-dock", "status-locked"}) {
-        for (const char* scheme : {"-light.png", "-dark.png"}) {
-            const QString file = QString::fromLatin1(name) + QString::fromLatin1(scheme);
+          "thumbnail-locked", "status-not-in-dock", "status-in-dock", "status-locked", "pickers-defaults",
+          "pickers-palette-symbol", "pickers-custom-colour-image", "pickers-locked"}) {
+        for (const QString& scheme : schemes) {
+            const QString file = QString::fromLatin1(name) + scheme;
             EXPECT_TRUE(files.contains(file)) << file.toStdString();
         }
     }
     for (const QString& file : files)
-        EXPECT_FALSE(QImage(QDir(output).filePath(file)).isNull()) << file.toStdString();
+        EXPECT_FALSE(picture(file).isNull()) << file.toStdString();
+}
+
+// Guards against fades that start from a picture never shown.
+TEST_F(GalleryTest, EveryTransitionStartsFromTheOldLook)
+{
+    for (const char* transition : {"symbol-to-image", "image-to-symbol", "symbol-to-folder-glyph"}) {
+        for (const QString& scheme : schemes) {
+            const QString name = QStringLiteral("transition-") + QString::fromLatin1(transition);
+            SCOPED_TRACE((name + scheme).toStdString());
+            const QImage before = picture(name + QStringLiteral("-before") + scheme);
+            ASSERT_FALSE(before.isNull());
+            EXPECT_LE(largestDifference(picture(name + QStringLiteral("-first-frame") + scheme), before), 2);
+            EXPECT_GT(largestDifference(picture(name + QStringLiteral("-after") + scheme), before), 32);
+        }
+    }
+}
+
+// Guards against a custom image that is stretched or fitted instead of covering the tile.
+TEST_F(GalleryTest, WideCustomImageCoversTheTileCroppedToItsMiddle)
+{
+    const QColor middle(0x30, 0xB0, 0x50);
+    for (const QString& scheme : schemes) {
+        SCOPED_TRACE(scheme.toStdString());
+        const QImage image = picture(QStringLiteral("preview-custom-image-2x1") + scheme);
+        ASSERT_FALSE(image.isNull());
+        // The 180-point icon sits in the middle of the picture, drawn at twice the resolution.
+        const QPointF centre(image.width() / 2.0, image.height() / 2.0);
+        const qreal reach = 84 * 2;
+        for (const QPointF offset :
+             {QPointF(0, 0), QPointF(-reach, 0), QPointF(reach, 0), QPointF(0, -reach), QPointF(0, reach)}) {
+            const QPoint at = (centre + offset).toPoint();
+            EXPECT_TRUE(near(image.pixelColor(at), middle, 6)) << at.x() << "," << at.y();
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,10 @@
 #include "ui/appearance/Symbols.h"
 
+#include "platform/BuildSettings.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
@@ -82,6 +87,75 @@ TEST(SymbolsTest, PathsScaleWithPointSizeAndGrowWithWeight)
     EXPECT_LT(large.width(), 24);
     const QRectF bold = Symbols::path(u"gear", 20, SymbolWeight::Bold).boundingRect();
     EXPECT_GT(bold.width(), large.width() + 0.5);
+}
+
+// Pixels of a symbol's cut-outs: transparent pixels that the transparent border cannot reach.
+int cutOutArea(QStringView name, SymbolWeight weight)
+{
+    constexpr int edge = 240;
+    QImage image(edge, edge, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        Symbols::draw(painter, name, QPointF(edge / 2.0, edge / 2.0), 160, weight, Qt::black);
+    }
+    QList<bool> outside(edge * edge, false);
+    QList<QPoint> queue{QPoint(0, 0)};
+    outside[0] = true;
+    while (!queue.isEmpty()) {
+        const QPoint p = queue.takeLast();
+        for (const QPoint& step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+            const QPoint q = p + step;
+            if (q.x() < 0 || q.y() < 0 || q.x() >= edge || q.y() >= edge || outside[q.y() * edge + q.x()])
+                continue;
+            if (qAlpha(image.pixel(q)) >= 128)
+                continue;
+            outside[q.y() * edge + q.x()] = true;
+            queue.append(q);
+        }
+    }
+    int area = 0;
+    for (int y = 0; y < edge; ++y) {
+        for (int x = 0; x < edge; ++x) {
+            if (qAlpha(image.pixel(x, y)) < 128 && !outside[y * edge + x])
+                ++area;
+        }
+    }
+    return area;
+}
+
+// Guards against heavier weights closing cut-outs (the status panel's check came out thin and notched).
+TEST(SymbolsTest, HeavierWeightsKeepCutOutsOpen)
+{
+    for (const char* name : {"checkmark.circle.fill", "arrow.down.circle.fill", "photo.fill", "doc.fill",
+                             "terminal.fill", "gamecontroller.fill", "circle"}) {
+        SCOPED_TRACE(name);
+        const QString symbol = QString::fromLatin1(name);
+        const int regular = cutOutArea(symbol, SymbolWeight::Regular);
+        ASSERT_GT(regular, 100);
+        for (const SymbolWeight weight : {SymbolWeight::Medium, SymbolWeight::Semibold, SymbolWeight::Bold}) {
+            EXPECT_GE(cutOutArea(symbol, weight), 0.9 * regular) << int(weight);
+            EXPECT_GT(Symbols::path(symbol, 20, weight).boundingRect().width(),
+                      Symbols::path(symbol, 20).boundingRect().width());
+        }
+    }
+}
+
+TEST(SymbolsTest, FontComesFromTheProgramsBundleWithTheSystemFileAsFallback)
+{
+    const QString system = QString::fromUtf8(BuildSettings::symbolFontFile);
+    ASSERT_TRUE(qEnvironmentVariableIsSet("OVC_BUNDLE_ROOT")) << "the build's bundle folder, set by ctest";
+    const QString bundle = qEnvironmentVariable("OVC_BUNDLE_ROOT") + QStringLiteral("/Orvane Companion.app");
+    const QString bundled = Symbols::fontFileFor(bundle);
+    // The build put its copy there.
+    EXPECT_EQ(bundled, bundle + QStringLiteral("/Contents/Resources/") + QFileInfo(system).fileName());
+    EXPECT_EQ(readFile(bundled), readFile(system));
+    EXPECT_TRUE(QRawFont(bundled, 20).isValid());
+
+    TempHome home;
+    QDir().mkpath(home.filePath(QStringLiteral("Bare.app/Contents/Resources")));
+    EXPECT_EQ(Symbols::fontFileFor(home.filePath(QStringLiteral("Bare.app"))), system);
+    EXPECT_EQ(Symbols::fontFileFor(QString()), system);
 }
 
 TEST(SymbolsTest, IconIsSharpAtTheRequestedPixelRatio)

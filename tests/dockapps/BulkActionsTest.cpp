@@ -1,4 +1,5 @@
 #include "DockAppFixture.h"
+#include "model/LibraryCodec.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,11 +78,15 @@ TEST_F(BulkActionsTest, AddAllToDockSavesAndInstallsEveryUnlockedFolder)
     const DockFolder first = namedFolder(QStringLiteral("First"));
     const DockFolder second = store.addFolder();
     m_trackedFolderIDs.insert(second.id);
-    QFile::remove(store.libraryFileURL());
+    // Rearranged as the sidebar does it, without a save of its own.
+    store.setFolders({second, store.folders().first()});
 
     store.addAllToDock();
 
-    EXPECT_TRUE(QFileInfo::exists(store.libraryFileURL()));
+    const auto onDisk = decodeLibrary(readFile(store.libraryFileURL()));
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(onDisk->folders, store.folders());
+    EXPECT_EQ(onDisk->folders.first(), second);
     EXPECT_TRUE(waitForRunning(first.id));
     EXPECT_TRUE(waitForRunning(second.id));
     EXPECT_EQ(store.dockAppURLs(first.id), QStringList{dockAppsDirectory() + QStringLiteral("/First.app")});

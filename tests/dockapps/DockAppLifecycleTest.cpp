@@ -1,11 +1,16 @@
 #include "DockAppFixture.h"
 #include "model/Uuid.h"
+#include "support/Unprivileged.h"
 
 #include <QCoreApplication>
 #include <qcoro/qcorotask.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -154,6 +159,75 @@ TEST_F(DockAppLifecycleTest, OrphansGoAfterASuccessfulLoadOnly)
     EXPECT_TRUE(QFileInfo::exists(own));
     EXPECT_EQ(dockEntriesXml(), QStringList());
     EXPECT_TRUE(waitUntil([&] { return dockRestarts() == 1; }));
+}
+
+// Regression: the first edit after an unreadable load replaced the file, and the reload of what it wrote
+// deleted the Dock apps of every folder the unreadable file held, in that run and every later one.
+TEST_F(DockAppLifecycleTest, DockAppsOfAnUnreadableLibraryOutliveAnEditAndARestart)
+{
+    const QUuid hostsFolder = QUuid::createUuid();
+    const QString library = m_home.filePath(QStringLiteral(".local/share/Orvane/Orvane.json"));
+    // An item kind this version does not know makes the whole file unreadable.
+    ASSERT_TRUE(writeFile(library, R"({"folders":[{"id":")" + uuidText(hostsFolder).toUtf8() +
+                                       R"(","name":"Widgets","items":[{"id":"0D4C2F0E-7A43-4E8B-9C3F-1B2A3C4D5E6F",)"
+                                       R"("name":"Clock","url":"file:\/\/\/tmp\/clock","kind":"widget"}]}]})"));
+    const QString hostsApp = writeBareBundle(QStringLiteral("Widgets.app"), hostsFolder);
+    const QString orphan = writeBareBundle(QStringLiteral("Orphan.app"), QUuid::createUuid());
+
+    CompanionStore& store = makeStore(Host::Missing);
+    store.renameFolder(store.folders().first().id, QStringLiteral("Mine"));
+    EXPECT_TRUE(store.errorMessage().contains(library + QStringLiteral(".unreadable-")))
+        << qPrintable(store.errorMessage());
+    // The reload of what the edit wrote succeeds, so the clean-up runs.
+    store.loadLibrary();
+    EXPECT_FALSE(QFileInfo::exists(orphan));
+    EXPECT_TRUE(QFileInfo::exists(hostsApp));
+
+    m_store.reset();
+    CompanionStore& restarted = makeStore(Host::Missing);
+    ASSERT_EQ(restarted.folders().size(), 1);
+    EXPECT_EQ(restarted.folders().first().name, QStringLiteral("Mine"));
+    EXPECT_TRUE(QFileInfo::exists(hostsApp));
+}
+
+// Regression: a library directory without search permission read as no library at all, so the clean-up
+// deleted every Dock app. The load and the edit run as an unprivileged user (permissions do not bind root).
+TEST_F(DockAppLifecycleTest, ALibraryThatCannotBeReachedKeepsEveryDockAppAndIsNotReplaced)
+{
+    const std::optional<uid_t> stepUser = UnprivilegedStep::stepUser();
+    if (!stepUser)
+        GTEST_SKIP() << "no unprivileged user to run the step as";
+    CompanionStore& store = makeStore(Host::Missing);
+    const DockFolder mine = namedFolder(QStringLiteral("Mine"));
+    const QString library = store.libraryFileURL();
+    const QByteArray written = readFile(library);
+    ASSERT_FALSE(written.isEmpty());
+    const QString own = writeBareBundle(QStringLiteral("Mine.app"), mine.id);
+    const QString other = writeBareBundle(QStringLiteral("Other.app"), QUuid::createUuid());
+
+    // The step's user reaches the home and may change the Dock apps, but may not search the library's directory.
+    ASSERT_EQ(::chmod(QFile::encodeName(homePath()).constData(), 0755), 0);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             QFile::encodeName(m_home.filePath(QStringLiteral("Applications"))).toStdString())) {
+        ASSERT_EQ(::lchown(entry.path().c_str(), *stepUser, gid_t(-1)), 0);
+    }
+    ASSERT_EQ(
+        ::chown(QFile::encodeName(m_home.filePath(QStringLiteral("Applications"))).constData(), *stepUser, gid_t(-1)),
+        0);
+    const QByteArray libraryDirectory = QFile::encodeName(QFileInfo(library).absolutePath());
+    ASSERT_EQ(::chmod(libraryDirectory.constData(), 0), 0);
+    {
+        UnprivilegedStep step;
+        store.loadLibrary();
+        store.renameFolder(store.folders().first().id, QStringLiteral("Edited"));
+    }
+    ASSERT_EQ(::chmod(libraryDirectory.constData(), 0755), 0);
+
+    EXPECT_TRUE(QFileInfo::exists(own));
+    EXPECT_TRUE(QFileInfo::exists(other));
+    EXPECT_EQ(readFile(library), written);
+    EXPECT_TRUE(store.errorMessage().contains(QStringLiteral("so it was not replaced and your change is not saved")))
+        << qPrintable(store.errorMessage());
 }
 
 TEST_F(DockAppLifecycleTest, WithoutHostInstallShowsTheCandidatesAndRebuildLogsLiterally)

@@ -342,7 +342,8 @@ const IgnoredCase ignoredOperations[] = {
 class IgnoredOperationTest : public OperationsTest, public ::testing::WithParamInterface<std::tuple<IgnoredCase, bool>>
 {};
 
-// Locked folders and ids no folder has: no change, no save, no message, nothing announced.
+// Locked folders and ids no folder has: no change, no save, no message, nothing announced, also once the
+// tasks an operation might start have run (without a host application an install would report one).
 TEST_P(IgnoredOperationTest, LeavesFoldersAndFileUnchanged)
 {
     const auto& [operation, locked] = GetParam();
@@ -355,6 +356,7 @@ TEST_P(IgnoredOperationTest, LeavesFoldersAndFileUnchanged)
     QSignalSpy announced(store.get(), &CompanionStore::objectWillChange);
 
     operation.apply(*store, target);
+    runStartedTasks();
     EXPECT_EQ(store->folders(), before);
     EXPECT_FALSE(librarySaved());
     EXPECT_TRUE(store->errorMessage().isEmpty());

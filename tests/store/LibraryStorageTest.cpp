@@ -1,11 +1,17 @@
+#include "model/AppStoreFolder.h"
 #include "StoreTesting.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileSystemWatcher>
 #include <QSaveFile>
 #include <QTest>
+#include <QTimer>
 
 #include <cstring>
+#include <functional>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -63,16 +69,18 @@ TEST_P(UnusableLibrary, ShowsOneDefaultFolderAndLeavesTheFileAlone)
     ASSERT_TRUE(onDisk);
     EXPECT_EQ(onDisk->folders, store->folders());
     EXPECT_EQ(onDisk->folders.last(), added);
-    EXPECT_TRUE(store->errorMessage().isEmpty());
 
     const QStringList copies = QDir(libraryDirectory()).entryList({QStringLiteral("Orvane.json.unreadable-*")});
     if (c.unreadable) {
         ASSERT_EQ(copies.size(), 1);
-        EXPECT_EQ(readFile(QDir(libraryDirectory()).filePath(copies.first())), *c.bytes);
+        const QString copy = QDir(libraryDirectory()).filePath(copies.first());
+        EXPECT_EQ(readFile(copy), *c.bytes);
         EXPECT_EQ(systemLog->lines.size(), 1);
+        EXPECT_TRUE(store->errorMessage().contains(copy)) << qPrintable(store->errorMessage());
     } else {
         EXPECT_TRUE(copies.isEmpty());
         EXPECT_TRUE(systemLog->lines.isEmpty());
+        EXPECT_TRUE(store->errorMessage().isEmpty());
     }
 }
 
@@ -206,7 +214,7 @@ TEST_F(StoreTest, ASaveDuringALoadWritesNothing)
     EXPECT_TRUE(store->errorMessage().isEmpty());
 }
 
-TEST_F(StoreTest, AWriteFailureReportsThePlatformTextAndKeepsTheChange)
+TEST_F(StoreTest, AWriteFailureSaysTheChangeIsNotSavedAndKeepsIt)
 {
     // Root can write anywhere, so a regular file stands where the library directory belongs.
     ASSERT_TRUE(writeFile(libraryDirectory(), "not a directory"));
@@ -214,7 +222,9 @@ TEST_F(StoreTest, AWriteFailureReportsThePlatformTextAndKeepsTheChange)
     EXPECT_TRUE(store->errorMessage().isEmpty());
 
     const DockFolder added = store->addFolder();
-    EXPECT_EQ(store->errorMessage(), QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+    EXPECT_EQ(store->errorMessage(),
+              QStringLiteral("The library folder “%1” could not be created, so your change is not saved. %2")
+                  .arg(libraryDirectory(), QString::fromLocal8Bit(std::strerror(ENOTDIR))));
     EXPECT_TRUE(store->hasError());
     ASSERT_EQ(store->folders().size(), 2);
     EXPECT_EQ(store->folders().last(), added);
@@ -238,7 +248,9 @@ TEST_F(StoreTest, AnUnreadableFileIsKeptBesideItUntilALoadSucceeds)
     EXPECT_TRUE(systemLog->lines.isEmpty());
 
     store->renameFolder(store->folders().first().id, QStringLiteral("Mine"));
-    EXPECT_TRUE(store->errorMessage().isEmpty());
+    // The user hears once where the file went.
+    EXPECT_TRUE(store->errorMessage().contains(copyName + QStringLiteral("-2"))) << qPrintable(store->errorMessage());
+    store->setHasError(false);
     EXPECT_EQ(readFile(copyName), QByteArray("an earlier copy"));
     EXPECT_EQ(readFile(copyName + QStringLiteral("-2")), unreadable);
     ASSERT_EQ(systemLog->lines.size(), 1);
@@ -252,4 +264,173 @@ TEST_F(StoreTest, AnUnreadableFileIsKeptBesideItUntilALoadSucceeds)
     store->addFolder();
     EXPECT_EQ(QDir(libraryDirectory()).entryList({QStringLiteral("Orvane.json.unreadable-*")}).size(), 2);
     EXPECT_EQ(systemLog->lines.size(), 1);
+    EXPECT_TRUE(store->errorMessage().isEmpty());
+}
+
+// Regression: a folder under the App Store id in the file was shown as one of ours, could be edited and
+// built as a Dock app, and a save dropped it from the host's file.
+TEST_F(StoreTest, TheAppStoreFolderInTheFileStaysTheHostsAndIsWrittenBackUnchanged)
+{
+    DockFolder reserved =
+        makeFolder(QStringLiteral("Orvane"), {makeItem(QStringLiteral("Notes"), "file:///tmp/Notes")});
+    reserved.id = appStoreFolderID();
+    const DockFolder mine = makeFolder(QStringLiteral("Mine"));
+    const DockFolder other = makeFolder(QStringLiteral("Other"));
+    seed({mine, reserved, other});
+    // A Dock app under that id, made elsewhere, is neither reported as ours nor cleaned up as an orphan.
+    const QString bundle = home.filePath(QStringLiteral("Applications/Orvane/Orvane Folder.app"));
+    ASSERT_TRUE(writeFile(bundle + QStringLiteral("/Contents/Info.plist"),
+                          R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
+                          R"(<key>DockFolderID</key><string>C5000000-C5C5-C5C5-C5C5-C5C5C5C5C5C5</string>)"
+                          R"(</dict></plist>)"));
+    auto store = makeStore();
+    EXPECT_EQ(store->folders(), (QList<DockFolder>{mine, other}));
+    EXPECT_EQ(store->dockAppURLs(reserved.id), QStringList{bundle});
+
+    store->renameFolder(reserved.id, QStringLiteral("Renamed"));
+    store->addItems({QUrl(QStringLiteral("file:///tmp/new"))}, reserved.id);
+    store->deleteFolder(reserved);
+    store->showInDock(reserved);
+    runStartedTasks();
+    EXPECT_FALSE(librarySaved());
+    // An install would have failed for want of a host application.
+    EXPECT_TRUE(store->errorMessage().isEmpty());
+    EXPECT_FALSE(store->isDockAppInstalled(reserved));
+
+    store->renameFolder(other.id, QStringLiteral("Other renamed"));
+    DockFolder renamed = other;
+    renamed.name = QStringLiteral("Other renamed");
+    const auto onDisk = libraryOnDisk();
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(onDisk->folders, (QList<DockFolder>{mine, reserved, renamed}));
+    store->loadLibrary();
+    EXPECT_EQ(store->folders(), (QList<DockFolder>{mine, renamed}));
+    EXPECT_TRUE(QFileInfo::exists(bundle));
+}
+
+struct EditAfterHostWriteCase
+{
+    const char* label;
+    // Makes the user's change to folders A and B (as the file held them before the host wrote).
+    std::function<void(CompanionStore&, const DockFolder& a, const DockFolder& b)> edit;
+    // Folders A, B as the host left them and the host's new folder, as they must end up.
+    std::function<QList<DockFolder>(DockFolder a, DockFolder b, const DockFolder& added)> expected;
+};
+
+const EditAfterHostWriteCase editsAfterHostWrite[] = {
+    {"Rename", [](CompanionStore& s, const DockFolder&, const DockFolder& b) { s.renameFolder(b.id, "B renamed"); },
+     [](DockFolder a, DockFolder b, const DockFolder& added) {
+         b.name = QStringLiteral("B renamed");
+         return QList<DockFolder>{a, b, added};
+     }},
+    // The sidebar moves folders itself and then saves.
+    {"SidebarMove",
+     [](CompanionStore& s, const DockFolder& a, const DockFolder& b) {
+         s.setFolders({b, a});
+         s.saveLibrary();
+     },
+     [](DockFolder a, DockFolder b, const DockFolder& added) {
+         return QList<DockFolder>{b, a, added};
+     }},
+};
+
+void PrintTo(const EditAfterHostWriteCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class EditAfterHostWrite : public StoreTest, public ::testing::WithParamInterface<EditAfterHostWriteCase>
+{};
+
+// Regression: an edit within the reload delay after the host's write saved the store's stale folders over it.
+TEST_P(EditAfterHostWrite, KeepsTheHostsChangeAndTheUsers)
+{
+    const DockFolder a = makeFolder(QStringLiteral("A"));
+    const DockFolder b = makeFolder(QStringLiteral("B"));
+    seed({a, b});
+    auto store = makeStore();
+
+    DockFolder hostsA = a;
+    hostsA.items.append(makeItem(QStringLiteral("From the host"), "file:///tmp/host"));
+    const DockFolder added = makeFolder(QStringLiteral("Added by the host"));
+    QSaveFile hostWrite(libraryPath());
+    ASSERT_TRUE(hostWrite.open(QIODevice::WriteOnly));
+    hostWrite.write(foreignLibraryJson({hostsA, b, added}, a.id));
+    ASSERT_TRUE(hostWrite.commit());
+    QTest::qWait(50);
+
+    GetParam().edit(*store, a, b);
+    const QList<DockFolder> expected = GetParam().expected(hostsA, b, added);
+    EXPECT_EQ(store->folders(), expected);
+    const auto onDisk = libraryOnDisk();
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(onDisk->folders, expected);
+    EXPECT_TRUE(store->errorMessage().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, EditAfterHostWrite, ::testing::ValuesIn(editsAfterHostWrite),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Pins the reload delay between 150 and 300 ms. The 150 ms timer starts before the directory event can
+// arrive, the 300 ms one when it arrives; timers fire in the order of their deadlines, so a slow machine
+// shifts all three together and only a change of the delay changes the order.
+TEST_F(StoreTest, TheReloadComesAbout180MillisecondsAfterTheLastEvent)
+{
+    auto store = makeStore();
+    QFileSystemWatcher watcher({libraryDirectory()});
+    QStringList order;
+    QTimer earliest;
+    QTimer latest;
+    for (auto [timer, interval, label] : {std::tuple(&earliest, 150, "150 ms"), std::tuple(&latest, 300, "300 ms")}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+        timer->setInterval(interval);
+        QObject::connect(timer, &QTimer::timeout, timer, [&order, label] { order << QString::fromLatin1(label); });
+    }
+    bool eventArrived = false;
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &latest, [&] {
+        if (!std::exchange(eventArrived, true))
+            latest.start();
+    });
+    QObject::connect(store.get(), &CompanionStore::foldersChanged, store.get(), [&] {
+        if (store->isReloading())
+            order << QStringLiteral("load");
+    });
+
+    ASSERT_TRUE(writeFile(QDir(libraryDirectory()).filePath(QStringLiteral("unrelated")), "x"));
+    earliest.start();
+    ASSERT_TRUE(waitUntil([&] { return order.size() >= 3; }));
+    EXPECT_EQ(order, (QStringList{"150 ms", "load", "300 ms"}));
+}
+
+// Regression: a link that leads nowhere counted as no library, so the first save went ahead as if the
+// host had never written one. The save writes through the link (as to any linked library), which fails
+// while the link's directory is gone, and works once it is back.
+TEST_F(StoreTest, ALinkToNothingIsNotAMissingLibrary)
+{
+    const QString target = home.filePath(QStringLiteral("unmounted/Orvane.json"));
+    QDir().mkpath(libraryDirectory());
+    ASSERT_TRUE(QFile::link(target, libraryPath()));
+    auto store = makeStore();
+    ASSERT_EQ(store->folders().size(), 1);
+
+    store->addFolder();
+    const QStringList copies =
+        QDir(libraryDirectory()).entryList({QStringLiteral("Orvane.json.unreadable-*")}, QDir::Files | QDir::System);
+    ASSERT_EQ(copies.size(), 1);
+    const QString copy = QDir(libraryDirectory()).filePath(copies.first());
+    EXPECT_EQ(QFileInfo(copy).symLinkTarget(), target);
+    EXPECT_TRUE(store->errorMessage().contains(QStringLiteral("could not be written, so your change is not saved")))
+        << qPrintable(store->errorMessage());
+    EXPECT_TRUE(store->errorMessage().contains(copy)) << qPrintable(store->errorMessage());
+    EXPECT_FALSE(QFileInfo::exists(target));
+
+    store->setHasError(false);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    store->addFolder();
+    EXPECT_TRUE(store->errorMessage().isEmpty()) << qPrintable(store->errorMessage());
+    EXPECT_EQ(QFileInfo(libraryPath()).symLinkTarget(), target);
+    const auto onDisk = libraryOnDisk();
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(onDisk->folders, store->folders());
 }

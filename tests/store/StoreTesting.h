@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -111,4 +112,19 @@ inline std::shared_ptr<int> countLoads(CompanionStore& store)
             ++*loads;
     });
     return loads;
+}
+
+// Lets the tasks that store operations started run their first steps: each task begins on a later turn of
+// the event loop (a zero timer, and zero timers fire in the order they were started), and one that fails for
+// want of a host application ends within that turn.
+inline void runStartedTasks()
+{
+    for (int turn = 0; turn < 3; ++turn) {
+        QTimer timer;
+        timer.setSingleShot(true);
+        bool fired = false;
+        QObject::connect(&timer, &QTimer::timeout, &timer, [&fired] { fired = true; });
+        timer.start(0);
+        ASSERT_TRUE(waitUntil([&fired] { return fired; }));
+    }
 }

@@ -1,6 +1,9 @@
 #include "FeedServer.h"
 
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 QByteArray FeedServer::feed(qint64 build, const QByteArray& version, const QByteArray& url)
 {
@@ -63,6 +66,45 @@ void FeedServer::serve(QTcpSocket* socket)
         socket->abort();
         break;
     case Reply::Kind::Hold:
+        countAbandonment(socket);
+        break;
+    case Reply::Kind::Endless: {
+        countAbandonment(socket);
+        socket->write("HTTP/1.1 200 Canned\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n" +
+                      reply.body);
+        auto sent = std::make_shared<qint64>(reply.body.size());
+        connect(socket, &QTcpSocket::bytesWritten, socket, [socket, sent] {
+            if (socket->bytesToWrite() > 0)
+                return;
+            if (*sent >= endlessLimit) {
+                disconnect(socket, &QTcpSocket::disconnected, nullptr, nullptr);
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                socket->disconnectFromHost();
+                return;
+            }
+            const QByteArray block(64 * 1024, ' ');
+            *sent += block.size();
+            socket->write(block);
+        });
         break;
     }
+    case Reply::Kind::Drip: {
+        countAbandonment(socket);
+        socket->write("HTTP/1.1 200 Canned\r\nContent-Type: application/json\r\nConnection: close\r\n"
+                      "Content-Length: " +
+                      QByteArray::number(reply.body.size()) + "\r\n\r\n");
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [socket, body = reply.body, next = qsizetype(0)]() mutable {
+            if (next < body.size())
+                socket->write(body.mid(next++, 1));
+        });
+        timer->start(100);
+        break;
+    }
+    }
+}
+
+void FeedServer::countAbandonment(QTcpSocket* socket)
+{
+    connect(socket, &QTcpSocket::disconnected, this, [this] { ++m_abandoned; });
 }

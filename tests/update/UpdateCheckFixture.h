@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -34,6 +35,7 @@ protected:
         environment.mainBundle = std::make_shared<LinuxMainBundle>(bundlePath());
         environment.settings.updateFeedURL = server.feedURL();
         environment.now = [this] { return clock; };
+        environment.settings.updateCheckTimeout = timeout;
         return environment;
     }
 
@@ -63,4 +65,5 @@ protected:
     FeedServer server;
     const QDateTime start{QDate(2026, 12, 18), QTime(10, 0), Qt::UTC};
     QDateTime clock = start;
+    std::chrono::milliseconds timeout{std::chrono::seconds(60)};
 };

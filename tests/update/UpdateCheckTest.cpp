@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -45,6 +46,13 @@ TEST_F(UpdateCheckTest, DismissedBuildStaysHiddenAfterRestartUntilAHigherOneCome
     server.setReplies({FeedServer::answer(FeedServer::feed(43))});
     checkNow(*restarted);
     EXPECT_EQ(restarted->availableUpdate(), offered(43));
+}
+
+// A feed offering build 42, padded with white space to this many bytes.
+QByteArray paddedFeed(qsizetype size)
+{
+    QByteArray body = FeedServer::feed(42);
+    return body + QByteArray(size - body.size(), ' ');
 }
 
 struct DecisionCase
@@ -91,6 +99,9 @@ const DecisionCase decisionCases[] = {
     {"NotHTTP", "<string>41</string>", FeedServer::garbage(), std::nullopt},
     {"DroppedConnection", "<string>41</string>", FeedServer::drop(), std::nullopt},
     {"TruncatedBody", "<string>41</string>", FeedServer::truncated(FeedServer::feed(42)), std::nullopt},
+    {"FeedOfOneMebibyte", "<string>41</string>", FeedServer::answer(paddedFeed(1024 * 1024)), 42},
+    // Regression: a feed of any size was read whole into memory.
+    {"FeedPastOneMebibyte", "<string>41</string>", FeedServer::answer(paddedFeed(1024 * 1024 + 1)), std::nullopt},
 };
 
 class UpdateCheckDecision : public UpdateCheckTest, public testing::WithParamInterface<DecisionCase>
@@ -150,4 +161,42 @@ TEST_P(UpdateCheckKeepsOffer, LeavesAnEarlierOfferAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(Feeds, UpdateCheckKeepsOffer, testing::ValuesIn(keepCases),
                          [](const testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
+
+struct LimitCase
+{
+    const char* name;
+    FeedServer::Reply reply;
+    std::chrono::milliseconds timeout;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Regression: a feed that never completed kept its connection open, and one that never ended was read without
+// bound. Each reply here would offer build 42 if it were waited for to its end.
+const LimitCase limitCases[] = {
+    {"NeverAnswers", FeedServer::hold(), std::chrono::milliseconds(300)},
+    {"AnswersTooSlowly", FeedServer::drip(paddedFeed(1000)), std::chrono::milliseconds(300)},
+    {"NeverEnds", FeedServer::endless(FeedServer::feed(42)), std::chrono::seconds(60)},
+};
+
+class UpdateCheckLimit : public UpdateCheckTest, public testing::WithParamInterface<LimitCase>
+{};
+
+TEST_P(UpdateCheckLimit, GivesUpSilently)
+{
+    setOwnBundleVersion("<string>41</string>");
+    timeout = GetParam().timeout;
+    server.setReplies({GetParam().reply});
+    auto store = startStore();
+    ASSERT_TRUE(waitUntil([&] { return server.abandonedCount() == 1; }, 30000));
+    EXPECT_EQ(store->availableUpdate(), std::nullopt);
+    EXPECT_TRUE(store->errorMessage().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Feeds, UpdateCheckLimit, testing::ValuesIn(limitCases),
+                         [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+
 } // namespace

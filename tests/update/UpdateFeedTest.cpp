@@ -55,6 +55,9 @@ const FeedCase feedCases[] = {
     // Regression: the URL goes to the system's URL handler, which would open files and other applications.
     {"FileURL", R"({"build": 42, "version": "2.1", "url": "file:///usr/bin/xterm"})", std::nullopt},
     {"CustomSchemeURL", R"({"build": 42, "version": "2.1", "url": "orvane://reset"})", std::nullopt},
+    // Regression: a URL without a host passes the scheme test but leads nowhere the feed may name.
+    {"HTTPSWithoutHost", R"({"build": 42, "version": "2.1", "url": "https:evil"})", std::nullopt},
+    {"HTTPWithoutHost", R"({"build": 42, "version": "2.1", "url": "http:///downloads"})", std::nullopt},
     {"JavascriptURL", R"j({"build": 42, "version": "2.1", "url": "javascript:alert(1)"})j", std::nullopt},
     {"Array", R"([{"build": 42, "version": "2.1", "url": "https://example.test/"}])", std::nullopt},
     {"TrailingGarbage", R"({"build": 42, "version": "2.1", "url": "https://example.test/"} x)", std::nullopt},

@@ -2,6 +2,8 @@
 // their states, in the light and the dark scheme, as PNG files in <folder>, for looking at them side by side.
 
 #include "model/DockFolder.h"
+#include "PickerGallery.h"
+#include "TransitionGallery.h"
 #include "ui/appearance/ColorScheme.h"
 #include "ui/appearance/DockIconPainter.h"
 #include "ui/appearance/SemanticColors.h"
@@ -134,6 +136,16 @@ QList<Scene> scenes(const QList<DockFolderItem>& items)
         painter.drawEllipse(QRectF(340, 60, 80, 80));
     }
     const QByteArray photoBytes = encoded(photo, "PNG");
+    // Twice as wide as high: red and blue outer quarters around a green middle. Covering the square tile
+    // crops to the green middle; a stretched image would show red and blue at the sides.
+    QImage wide(512, 256, QImage::Format_RGB32);
+    {
+        QPainter painter(&wide);
+        painter.fillRect(0, 0, 128, 256, QColor(0xD0, 0x30, 0x30));
+        painter.fillRect(128, 0, 256, 256, QColor(0x30, 0xB0, 0x50));
+        painter.fillRect(384, 0, 128, 256, QColor(0x30, 0x50, 0xD0));
+    }
+    const QByteArray wideBytes = encoded(wide, "PNG");
 
     return {
         {QStringLiteral("no-items"), folder([](DockFolder&) {})},
@@ -158,6 +170,7 @@ QList<Scene> scenes(const QList<DockFolderItem>& items)
              f.customIconData = photoBytes;
              f.iconSymbol = QStringLiteral("star.fill");
          })},
+        {QStringLiteral("custom-image-2x1"), folder([&](DockFolder& f) { f.customIconData = wideBytes; })},
         {QStringLiteral("bad-image-bytes"), folder([&](DockFolder& f) {
              f.customIconData = QByteArray("these bytes are no image");
              f.iconSymbol = QStringLiteral("music.note");
@@ -317,10 +330,32 @@ int main(int argc, char** argv)
             auto* button = new QPushButton(QStringLiteral("Show in Dock"), &card);
             DockButtonStyle::apply(button);
             layout->addWidget(button, 0, Qt::AlignLeft | Qt::AlignBottom);
+            // The other label, with a status dot as an icon, and the button of a read-only folder.
+            auto* update = new QPushButton(QStringLiteral("Update Dock"), &card);
+            QPixmap dot(16, 16);
+            dot.fill(Qt::transparent);
+            {
+                QPainter painter(&dot);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(SemanticColors::green(scheme));
+                painter.drawEllipse(QRectF(4, 4, 8, 8));
+            }
+            update->setIcon(QIcon(dot));
+            DockButtonStyle::apply(update);
+            layout->addWidget(update, 0, Qt::AlignLeft);
+            auto* disabled = new QPushButton(QStringLiteral("Show in Dock"), &card);
+            DockButtonStyle::apply(disabled);
+            disabled->setEnabled(false);
+            layout->addWidget(disabled, 0, Qt::AlignLeft);
             card.setMinimumSize(280, 100);
             ok &= save(widgetImage(card, scheme), output, QStringLiteral("card-and-dock-button") + suffix, written);
         }
         ok &= save(symbolSheet(scheme), output, QStringLiteral("symbols") + suffix, written);
+        for (const auto& [name, picture] : pickerPictures(scheme))
+            ok &= save(picture, output, name + suffix, written);
+        for (const auto& [name, picture] : transitionPictures(scheme))
+            ok &= save(picture, output, name + suffix, written);
     }
     ColorSchemes::force(std::nullopt);
 

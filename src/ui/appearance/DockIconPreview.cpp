@@ -1,11 +1,10 @@
 #include "ui/appearance/DockIconPreview.h"
 
+#include "ui/appearance/Animations.h"
 #include "ui/appearance/GridColumns.h"
 
-#include <QEasingCurve>
 #include <QEvent>
 #include <QPainter>
-#include <QStyle>
 
 #include <cmath>
 
@@ -13,14 +12,6 @@ namespace {
 
 constexpr int appearanceDurationMs = 200;
 constexpr int columnsDurationMs = 150;
-
-// The platform's ease-out timing curve.
-QEasingCurve easeOut()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return curve;
-}
 
 } // namespace
 
@@ -33,17 +24,22 @@ DockIconPreview::DockIconPreview(QWidget* parent)
 
 void DockIconPreview::setFolder(const DockFolder& folder)
 {
+    // One change of the folder is one transition, from the picture shown before any of its fields changed.
+    m_isBatching = true;
+    m_hasBatchContentFrom = false;
     setItems(folder.items);
     setAccentColorHex(folder.accentColorHex);
     setIconSymbol(folder.iconSymbol);
     setCustomIconData(folder.customIconData);
     setColumns(effectiveGridColumns(folder));
+    m_isBatching = false;
 }
 
 void DockIconPreview::setItems(const QList<DockFolderItem>& items)
 {
     if (m_appearance.items == items)
         return;
+    keepShownContent();
     m_appearance.items = items;
     update();
 }
@@ -62,7 +58,7 @@ void DockIconPreview::setIconSymbol(const std::optional<QString>& iconSymbol)
 {
     if (m_appearance.iconSymbol == iconSymbol)
         return;
-    m_contentFrom = m_appearance;
+    keepShownContent();
     m_appearance.iconSymbol = iconSymbol;
     startContentTransition(appearanceDurationMs);
     update();
@@ -72,7 +68,7 @@ void DockIconPreview::setCustomIconData(const std::optional<QByteArray>& customI
 {
     if (m_customIconData == customIconData)
         return;
-    m_contentFrom = m_appearance;
+    keepShownContent();
     m_customIconData = customIconData;
     m_appearance.customImage = decodeCustomIcon(customIconData);
     startContentTransition(appearanceDurationMs);
@@ -83,7 +79,7 @@ void DockIconPreview::setColumns(int columns)
 {
     if (m_appearance.columns == columns)
         return;
-    m_contentFrom = m_appearance;
+    keepShownContent();
     m_appearance.columns = columns;
     startContentTransition(columnsDurationMs);
     update();
@@ -173,6 +169,20 @@ void DockIconPreview::startColorTransition(const FolderGradient& from)
         m_colorAnimation = startAnimation(appearanceDurationMs, m_colorProgress);
 }
 
+void DockIconPreview::keepShownContent()
+{
+    // Fields often change together (a symbol gives way to an image, field by field): what fades out must be
+    // the picture on screen, not a mix of old and new fields that was never drawn. While a fade has not
+    // passed its middle, the old picture is still the one seen.
+    if (m_isBatching && m_hasBatchContentFrom)
+        return;
+    m_hasBatchContentFrom = m_isBatching;
+    const bool oldStillShown =
+        m_contentAnimation && m_contentAnimation->state() == QAbstractAnimation::Running && m_contentProgress < 0.5;
+    if (!oldStillShown)
+        m_contentFrom = m_appearance;
+}
+
 void DockIconPreview::startContentTransition(int durationMs)
 {
     if (m_contentAnimation)
@@ -184,7 +194,7 @@ void DockIconPreview::startContentTransition(int durationMs)
 
 bool DockIconPreview::animationsEnabled() const
 {
-    return isVisible() && style()->styleHint(QStyle::SH_Widget_Animation_Duration, nullptr, this) > 0;
+    return Animations::areEnabled(this);
 }
 
 QVariantAnimation* DockIconPreview::startAnimation(int durationMs, qreal& progress)
@@ -193,7 +203,7 @@ QVariantAnimation* DockIconPreview::startAnimation(int durationMs, qreal& progre
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
     animation->setDuration(durationMs);
-    animation->setEasingCurve(easeOut());
+    animation->setEasingCurve(Animations::easeOut());
     progress = 0;
     connect(animation, &QVariantAnimation::valueChanged, this, [this, &progress](const QVariant& value) {
         progress = value.toReal();

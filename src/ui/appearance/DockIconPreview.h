@@ -47,6 +47,7 @@ private:
     FolderGradient targetGradient() const;
     FolderGradient shownGradient() const;
     void startColorTransition(const FolderGradient& from);
+    void keepShownContent();
     void startContentTransition(int durationMs);
     bool animationsEnabled() const;
     QVariantAnimation* startAnimation(int durationMs, qreal& progress);
@@ -60,6 +61,8 @@ private:
     QPointer<QVariantAnimation> m_colorAnimation;
 
     DockIconAppearance m_contentFrom;
+    bool m_isBatching = false;
+    bool m_hasBatchContentFrom = false;
     qreal m_contentProgress = 1;
     QPointer<QVariantAnimation> m_contentAnimation;
 };

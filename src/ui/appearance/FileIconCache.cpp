@@ -11,12 +11,35 @@
 #include <QStyle>
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
 bool isApplicationBundle(const QFileInfo& info)
 {
     return info.suffix().compare(QLatin1String("app"), Qt::CaseInsensitive) == 0 && info.isDir();
+}
+
+QString infoPlistPath(const QString& bundlePath)
+{
+    return QDir(bundlePath).filePath(QStringLiteral("Contents/Info.plist"));
+}
+
+// Size and modification time to the nanosecond where the file system keeps it; "-" for nothing there.
+QString fileStamp(const QString& path)
+{
+    std::error_code error;
+    const std::filesystem::path native(path.toStdString());
+    const std::filesystem::file_status status = std::filesystem::status(native, error);
+    if (error || !std::filesystem::exists(status))
+        return QStringLiteral("-");
+    const auto modified = std::filesystem::last_write_time(native, error).time_since_epoch().count();
+    const bool isDirectory = std::filesystem::is_directory(status);
+    const auto size = isDirectory ? std::uintmax_t(0) : std::filesystem::file_size(native, error);
+    return QStringLiteral("%1:%2:%3")
+        .arg(isDirectory ? QStringLiteral("d") : QStringLiteral("f"))
+        .arg(size)
+        .arg(qint64(modified));
 }
 
 } // namespace
@@ -27,21 +50,48 @@ FileIconCache& FileIconCache::shared()
     return cache;
 }
 
-QIcon FileIconCache::icon(const QString& path)
+QString FileIconCache::cleaned(const QString& path)
 {
     // Directory URLs end in a slash ("file:///Applications/Safari.app/"); the name is what counts.
-    const QString cleaned = path.isEmpty() ? path : QDir::cleanPath(path);
-    if (const auto it = m_icons.constFind(cleaned); it != m_icons.constEnd())
-        return *it;
-    QIcon found = lookUp(cleaned);
-    m_icons.insert(cleaned, found);
+    return path.isEmpty() ? path : QDir::cleanPath(path);
+}
+
+QString FileIconCache::stampOf(const QString& path)
+{
+    const QString own = fileStamp(path);
+    if (!own.startsWith(u'd') || !isApplicationBundle(QFileInfo(path)))
+        return own;
+    // A bundle's icon comes from the file its Info.plist names, not from the bundle folder itself.
+    const QString plistStamp = fileStamp(infoPlistPath(path));
+    const QString iconPath = bundleIconPath(path, plistStamp);
+    return QStringLiteral("app|%1|%2").arg(plistStamp, iconPath.isEmpty() ? QStringLiteral("-") : fileStamp(iconPath));
+}
+
+QString FileIconCache::bundleIconPath(const QString& bundlePath, const QString& infoPlistStamp)
+{
+    if (const auto it = m_bundleIconFiles.constFind(bundlePath);
+        it != m_bundleIconFiles.constEnd() && it->infoPlistStamp == infoPlistStamp)
+        return it->iconPath;
+    const QString iconPath = bundleIconFilePath(bundlePath);
+    m_bundleIconFiles.insert(bundlePath, BundleIconFile{infoPlistStamp, iconPath});
+    return iconPath;
+}
+
+QIcon FileIconCache::icon(const QString& path)
+{
+    const QString key = cleaned(path);
+    const QString stamp = stampOf(key);
+    if (const auto it = m_icons.constFind(key); it != m_icons.constEnd() && it->stamp == stamp)
+        return it->icon;
+    QIcon found = lookUp(key);
+    m_icons.insert(key, Entry{stamp, found});
     return found;
 }
 
 QPixmap FileIconCache::roundedTile(const QString& path, qreal edge, qreal devicePixelRatio)
 {
     const int pixels = std::max(1, int(std::lround(edge * devicePixelRatio)));
-    const QString key = QString::number(pixels) + u'|' + path;
+    const QString key = QString::number(pixels) + u'|' + stampOf(cleaned(path)) + u'|' + cleaned(path);
     if (const QPixmap* tile = m_tiles.object(key))
         return *tile;
 
@@ -65,6 +115,7 @@ QPixmap FileIconCache::roundedTile(const QString& path, qreal edge, qreal device
 void FileIconCache::clear()
 {
     m_icons.clear();
+    m_bundleIconFiles.clear();
     m_tiles.clear();
 }
 
@@ -80,10 +131,9 @@ QIcon FileIconCache::lookUp(const QString& path)
     return m_provider.icon(info);
 }
 
-QIcon FileIconCache::bundleIcon(const QString& bundlePath)
+QString FileIconCache::bundleIconFilePath(const QString& bundlePath)
 {
-    const QDir contents(QDir(bundlePath).filePath(QStringLiteral("Contents")));
-    const std::optional<PlistNode> infoPlist = PropertyList::readFile(contents.filePath(QStringLiteral("Info.plist")));
+    const std::optional<PlistNode> infoPlist = PropertyList::readFile(infoPlistPath(bundlePath));
     if (!infoPlist)
         return {};
     std::optional<QString> iconFile = PropertyList::stringValue(infoPlist->get(), "CFBundleIconFile");
@@ -91,8 +141,15 @@ QIcon FileIconCache::bundleIcon(const QString& bundlePath)
         return {};
     if (QFileInfo(*iconFile).suffix().isEmpty())
         iconFile->append(QStringLiteral(".icns"));
+    return QDir(bundlePath).filePath(QStringLiteral("Contents/Resources/") + *iconFile);
+}
 
-    QImageReader reader(contents.filePath(QStringLiteral("Resources/") + *iconFile));
+QIcon FileIconCache::bundleIcon(const QString& bundlePath)
+{
+    const QString iconPath = bundleIconFilePath(bundlePath);
+    if (iconPath.isEmpty())
+        return {};
+    QImageReader reader(iconPath);
     QIcon icon;
     // An ICNS file holds one image per size; the icon picks the nearest when drawn.
     const int count = std::max(1, reader.imageCount());

@@ -1,10 +1,16 @@
 #include "ui/appearance/Symbols.h"
 
+#include "platform/BuildSettings.h"
+#include "platform/LinuxMainBundle.h"
 #include "ui/appearance/ContinuousRoundedRect.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
 #include <QIconEngine>
+#include <QList>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QPixmap>
@@ -15,9 +21,6 @@
 #include <utility>
 
 namespace {
-
-const QString fontPath = QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/"
-                                        "MaterialIcons-Regular.ttf");
 
 // Glyph outlines are taken once at this size and scaled.
 constexpr qreal referencePixelSize = 100;
@@ -91,6 +94,7 @@ const FontState& font()
 {
     static const FontState state = [] {
         FontState loaded;
+        const QString fontPath = Symbols::fontFile();
         const int id = QFontDatabase::addApplicationFont(fontPath);
         if (id >= 0) {
             const QStringList families = QFontDatabase::applicationFontFamilies(id);
@@ -119,6 +123,58 @@ qreal strokeForWeight(SymbolWeight weight)
     return 0;
 }
 
+// The closed contours of a path, one path each.
+QList<QPainterPath> contours(const QPainterPath& path)
+{
+    QList<QPainterPath> result;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        switch (element.type) {
+        case QPainterPath::MoveToElement:
+            result.append(QPainterPath(element));
+            break;
+        case QPainterPath::LineToElement:
+            if (!result.isEmpty())
+                result.last().lineTo(element);
+            break;
+        case QPainterPath::CurveToElement:
+            if (!result.isEmpty() && i + 2 < path.elementCount())
+                result.last().cubicTo(element, path.elementAt(i + 1), path.elementAt(i + 2));
+            i += 2;
+            break;
+        case QPainterPath::CurveToDataElement:
+            break;
+        }
+    }
+    for (QPainterPath& contour : result)
+        contour.closeSubpath();
+    return result;
+}
+
+// A heavier form of a glyph. The outline grows outward only: cut-outs (the check in a circle, the window of
+// a document) keep their shape, as the heavier cuts of a real font do, instead of closing up.
+QPainterPath emboldened(const QPainterPath& glyph, qreal strokeWidth)
+{
+    const QPainterPath simple = glyph.simplified();
+    const QList<QPainterPath> parts = contours(simple);
+    // Outer contours lie inside no other contour; whatever the glyph leaves open within them is a cut-out.
+    QPainterPath outer;
+    outer.setFillRule(Qt::WindingFill);
+    for (const QPainterPath& part : parts) {
+        const QPointF probe = part.elementCount() > 0 ? QPointF(part.elementAt(0)) : QPointF();
+        const bool isInside = std::ranges::any_of(
+            parts, [&](const QPainterPath& other) { return &other != &part && other.contains(probe); });
+        if (!isInside)
+            outer.addPath(part);
+    }
+    const QPainterPath cutOuts = outer.subtracted(simple);
+    QPainterPathStroker stroker;
+    stroker.setWidth(strokeWidth);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    stroker.setCapStyle(Qt::RoundCap);
+    return outer.united(stroker.createStroke(outer)).subtracted(cutOuts).simplified();
+}
+
 QPainterPath referencePath(char32_t codepoint, SymbolWeight weight)
 {
     static QHash<std::pair<char32_t, int>, QPainterPath> cache;
@@ -138,13 +194,8 @@ QPainterPath referencePath(char32_t codepoint, SymbolWeight weight)
         glyph = continuousRoundedRect(QRectF(0, 0, edge, edge), edge * 0.2);
     }
     glyph.setFillRule(Qt::WindingFill);
-    if (const qreal width = strokeForWeight(weight); width > 0) {
-        QPainterPathStroker stroker;
-        stroker.setWidth(width * referencePixelSize);
-        stroker.setJoinStyle(Qt::RoundJoin);
-        stroker.setCapStyle(Qt::RoundCap);
-        glyph = glyph.united(stroker.createStroke(glyph)).simplified();
-    }
+    if (const qreal width = strokeForWeight(weight); width > 0)
+        glyph = emboldened(glyph, width * referencePixelSize);
     glyph.translate(-glyph.boundingRect().center());
     cache.insert(key, glyph);
     return glyph;
@@ -207,6 +258,25 @@ namespace Symbols {
 bool isFontAvailable()
 {
     return font().raw.isValid();
+}
+
+QString fontFileFor(const QString& bundlePath)
+{
+    const QString system = QString::fromUtf8(BuildSettings::symbolFontFile);
+    if (!bundlePath.isEmpty()) {
+        const QString bundled =
+            QDir(bundlePath).filePath(QStringLiteral("Contents/Resources/") + QFileInfo(system).fileName());
+        if (QFileInfo(bundled).isFile())
+            return bundled;
+    }
+    return system;
+}
+
+QString fontFile()
+{
+    static const QString file =
+        fontFileFor(LinuxMainBundle::bundlePathForExecutableDirectory(QCoreApplication::applicationDirPath()));
+    return file;
 }
 
 QString fontFamily()

@@ -18,6 +18,11 @@ namespace Symbols {
 
 // Whether the font could be loaded; without it every symbol is drawn as a plain rounded square.
 bool isFontAvailable();
+// The font file for a program whose bundle is at the path: the copy in the bundle's Contents/Resources,
+// otherwise the system's file the build copied it from.
+QString fontFileFor(const QString& bundlePath);
+// The file the font was loaded from, for the program as it runs.
+QString fontFile();
 // The family name under which the font is registered with the application.
 QString fontFamily();
 

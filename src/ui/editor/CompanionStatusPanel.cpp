@@ -40,8 +40,11 @@ CompanionStatusPanel::CompanionStatusPanel(QWidget* parent)
     auto* text = new QVBoxLayout;
     text->setSpacing(textSpacing);
     text->setContentsMargins(0, 0, 0, 0);
+    // Spare height goes above and below the two lines, never between them.
+    text->addStretch(1);
     text->addWidget(m_title);
     text->addWidget(m_subtitle);
+    text->addStretch(1);
 
     auto* row = new QHBoxLayout(this);
     row->setSpacing(rowSpacing);

@@ -1,0 +1,71 @@
+#include "ui/appearance/HeifImage.h"
+
+#include <QImageReader>
+
+#include <libheif/heif.h>
+#include <memory>
+
+namespace {
+
+struct ContextDeleter
+{
+    void operator()(heif_context* context) const { heif_context_free(context); }
+};
+struct HandleDeleter
+{
+    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+struct ImageDeleter
+{
+    void operator()(heif_image* image) const { heif_image_release(image); }
+};
+
+} // namespace
+
+namespace HeifImage {
+
+bool isHeif(const QByteArray& bytes)
+{
+    // The file-type box sits in the first twelve bytes.
+    if (bytes.size() < 12)
+        return false;
+    return heif_check_filetype(reinterpret_cast<const uint8_t*>(bytes.constData()), int(bytes.size())) ==
+           heif_filetype_yes_supported;
+}
+
+QImage decode(const QByteArray& bytes)
+{
+    if (!isHeif(bytes))
+        return {};
+    std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
+    if (!context)
+        return {};
+    if (heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()), nullptr)
+            .code != heif_error_Ok)
+        return {};
+    heif_image_handle* rawHandle = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
+        return {};
+    std::unique_ptr<heif_image_handle, HandleDeleter> handle(rawHandle);
+    // The same bound as Qt's image readers: nothing larger than 256 MB of pixels is decoded.
+    const qint64 pixelCount =
+        qint64(heif_image_handle_get_width(handle.get())) * heif_image_handle_get_height(handle.get());
+    const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (pixelCount <= 0 || (limitBytes > 0 && pixelCount * 4 > limitBytes))
+        return {};
+    heif_image* rawImage = nullptr;
+    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code !=
+        heif_error_Ok)
+        return {};
+    std::unique_ptr<heif_image, ImageDeleter> image(rawImage);
+    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    int stride = 0;
+    const uint8_t* pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    if (!pixels || width <= 0 || height <= 0)
+        return {};
+    // Copied, since the decoder's buffer goes with its image.
+    return QImage(pixels, width, height, stride, QImage::Format_RGBA8888).copy();
+}
+
+} // namespace HeifImage
