@@ -593,13 +593,18 @@ QByteArray encodeLibrary(const DockFolderLibrary& library)
 {
     thread_local UrlTextMemory urls(UrlTextMemory::Key::Url);
     urls.begin();
-    // The last file written is normally on disk and dropped by now; its memory takes the next one, which
+    // The last two files written: a caller may keep the last one (the store does, to notice changes on
+    // disk), but the one before is normally dropped by now, and its memory takes the next file. That
     // spares the page faults of a fresh buffer the size of the file.
-    thread_local QByteArray lastWritten;
+    thread_local std::array<QByteArray, 2> lastWritten;
     const qsizetype expected = expectedSize(library);
-    QByteArray buffer = std::exchange(lastWritten, QByteArray());
-    if (!buffer.isDetached() || buffer.capacity() > 4 * expected + (1 << 20))
-        buffer = QByteArray();
+    QByteArray buffer;
+    for (QByteArray& written : lastWritten) {
+        if (written.isDetached() && written.capacity() <= 4 * expected + (1 << 20)) {
+            buffer = std::exchange(written, QByteArray());
+            break;
+        }
+    }
     Output out(std::move(buffer), expected);
     out.append(R"({"folders":[)");
     for (qsizetype i = 0; i < library.folders.size(); ++i) {
@@ -611,6 +616,7 @@ QByteArray encodeLibrary(const DockFolderLibrary& library)
     writeUuid(out, library.selectedFolderID);
     out.append('}');
     urls.finish();
-    lastWritten = out.take();
-    return lastWritten;
+    lastWritten[1] = std::move(lastWritten[0]);
+    lastWritten[0] = out.take();
+    return lastWritten[0];
 }

@@ -165,7 +165,10 @@ TEST(LibraryCodec, RepeatedCallsSeeEveryChange)
     // Guards against a URL changed in place after it was written being written with its old text.
     library.folders[0].items[0].url.setPath(QStringLiteral("/Applications/Mail.app/"));
     const QByteArray second = encodeLibrary(library);
+    const QByteArray secondCopy(second.constData(), second.size());
+    EXPECT_EQ(encodeLibrary(original), firstCopy);
     EXPECT_EQ(first, firstCopy) << "a file still held was overwritten";
+    EXPECT_EQ(second, secondCopy) << "a file still held was overwritten";
     EXPECT_NE(second.indexOf(R"(Mail.app\/)"), -1);
     EXPECT_EQ(decodeLibrary(second), library);
 
