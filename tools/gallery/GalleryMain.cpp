@@ -1,6 +1,8 @@
 // orvane-gallery <folder>: draws the folder icon, the sidebar thumbnail and the status panel in each of
 // their states, in the light and the dark scheme, as PNG files in <folder>, for looking at them side by side.
 
+#include "EditorGallery.h"
+#include "GridGallery.h"
 #include "model/DockFolder.h"
 #include "PickerGallery.h"
 #include "TransitionGallery.h"
@@ -356,7 +358,10 @@ int main(int argc, char** argv)
             ok &= save(picture, output, name + suffix, written);
         for (const auto& [name, picture] : transitionPictures(scheme))
             ok &= save(picture, output, name + suffix, written);
+        for (const auto& [name, picture] : gridPictures(scheme, samples.path()))
+            ok &= save(picture, output, name + suffix, written);
     }
+    ok &= renderEditorGallery(output, samples.path(), written);
     ColorSchemes::force(std::nullopt);
 
     QTextStream out(stdout);

@@ -111,4 +111,9 @@ QFont caption()
     return scaled(10);
 }
 
+QFont title2()
+{
+    return scaled(17);
+}
+
 } // namespace TextStyles

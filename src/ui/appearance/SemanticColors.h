@@ -38,5 +38,6 @@ QFont body();
 QFont headline();
 QFont callout();
 QFont caption();
+QFont title2();
 
 } // namespace TextStyles

@@ -135,12 +135,17 @@ void apply(QPushButton* button)
     button->setAttribute(Qt::WA_MacSmallSize);
     button->setAttribute(Qt::WA_Hover);
     button->setFlat(false);
-    // The padding of a small bordered button, and room for the focus ring around its shape.
-    button->setStyleSheet(QStringLiteral("QPushButton { padding: %1px %2px; }")
-                              .arg(verticalPadding + int(focusRingWidth))
-                              .arg(horizontalPadding + int(focusRingWidth)));
+    const QMargins padding = contentPadding();
+    button->setStyleSheet(QStringLiteral("QPushButton { padding: %1px %2px; }").arg(padding.top()).arg(padding.left()));
     button->installEventFilter(new DockButtonPainter(button));
     button->update();
+}
+
+QMargins contentPadding()
+{
+    const int vertical = verticalPadding + int(focusRingWidth);
+    const int horizontal = horizontalPadding + int(focusRingWidth);
+    return QMargins(horizontal, vertical, horizontal, vertical);
 }
 
 Colors colors(ColorScheme scheme, const QColor& accent, State state)

@@ -3,6 +3,7 @@
 #include "ui/appearance/ColorScheme.h"
 
 #include <QColor>
+#include <QMargins>
 #include <QRectF>
 
 class QPainter;
@@ -28,6 +29,8 @@ inline constexpr qreal borderWidth = 1;
 
 // Takes over the button's drawing; the button keeps its text, icon, focus and clicks.
 void apply(QPushButton* button);
+// The room apply() leaves around the button's content: a small button's padding plus its focus ring.
+QMargins contentPadding();
 
 Colors colors(ColorScheme scheme, const QColor& accent, State state);
 // The button's shape for its rectangle: rounded, or a capsule in the glass look.
