@@ -2,6 +2,7 @@
 
 #include "dockapps/DirectoryEntries.h"
 #include "dockapps/FileSystemError.h"
+#include "platform/FileDescriptor.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -18,28 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Closes a descriptor when it goes out of scope.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_fd; }
-    bool isValid() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
 
 struct Location
 {
@@ -107,10 +86,10 @@ void copyContents(int from, int to, const QString& path)
 
 void copyFile(const Location& from, const Location& to, const struct stat& status)
 {
-    const Descriptor source(openat(from.directory, from.name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor source(openat(from.directory, from.name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!source.isValid())
         raiseSystemError(from.path, errno);
-    const Descriptor target(
+    const FileDescriptor target(
         openat(to.directory, to.name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (!target.isValid())
         raiseSystemError(to.path, errno);
@@ -157,10 +136,10 @@ void copyDirectory(int from, const QString& fromPath, int to, const QString& toP
             // Created writable for the owner so that it can be filled; its own mode is set afterwards.
             if (mkdirat(to, name.constData(), S_IRWXU) != 0)
                 raiseSystemError(childTo, errno);
-            const Descriptor childSource(openat(from, name.constData(), directoryFlags));
+            const FileDescriptor childSource(openat(from, name.constData(), directoryFlags));
             if (!childSource.isValid())
                 raiseSystemError(childFrom, errno);
-            const Descriptor childTarget(openat(to, name.constData(), directoryFlags));
+            const FileDescriptor childTarget(openat(to, name.constData(), directoryFlags));
             if (!childTarget.isValid())
                 raiseSystemError(childTo, errno);
             copyDirectory(childSource.get(), childFrom, childTarget.get(), childTo);
@@ -177,7 +156,7 @@ void copyBundle(const QString& source, const QString& destination)
 {
     const QByteArray nativeSource = QFile::encodeName(source);
     const QByteArray nativeDestination = QFile::encodeName(destination);
-    const Descriptor from(open(nativeSource.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor from(open(nativeSource.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!from.isValid())
         raiseSystemError(source, errno);
     struct stat status;
@@ -185,7 +164,7 @@ void copyBundle(const QString& source, const QString& destination)
         raiseSystemError(source, errno);
     if (mkdir(nativeDestination.constData(), S_IRWXU) != 0)
         raiseSystemError(destination, errno);
-    const Descriptor to(open(nativeDestination.constData(), directoryFlags));
+    const FileDescriptor to(open(nativeDestination.constData(), directoryFlags));
     if (!to.isValid())
         raiseSystemError(destination, errno);
     copyDirectory(from.get(), source, to.get(), destination);

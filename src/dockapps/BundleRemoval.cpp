@@ -2,6 +2,7 @@
 
 #include "dockapps/DirectoryEntries.h"
 #include "dockapps/FileSystemError.h"
+#include "platform/FileDescriptor.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -28,16 +29,11 @@ void removeContents(int directory, const QString& path)
         if (fstatat(directory, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             fail(childPath);
         if (S_ISDIR(status.st_mode)) {
-            const int child = openat(directory, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (child < 0)
+            const FileDescriptor child(
+                openat(directory, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!child.isValid())
                 fail(childPath);
-            try {
-                removeContents(child, childPath);
-            } catch (...) {
-                close(child);
-                throw;
-            }
-            close(child);
+            removeContents(child.get(), childPath);
             if (unlinkat(directory, name.constData(), AT_REMOVEDIR) != 0)
                 fail(childPath);
         } else if (unlinkat(directory, name.constData(), 0) != 0) {
@@ -60,16 +56,12 @@ bool removeBundle(const QString& path, QString* error)
                 fail(path);
             return true;
         }
-        const int directory = open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (directory < 0)
-            fail(path);
-        try {
-            removeContents(directory, path);
-        } catch (...) {
-            close(directory);
-            throw;
+        {
+            const FileDescriptor directory(open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!directory.isValid())
+                fail(path);
+            removeContents(directory.get(), path);
         }
-        close(directory);
         if (rmdir(native.constData()) != 0)
             fail(path);
         return true;

@@ -1,6 +1,7 @@
 #include "dockapps/DirectoryEntries.h"
 
 #include "dockapps/FileSystemError.h"
+#include "platform/FileDescriptor.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -9,15 +10,13 @@
 QList<QByteArray> directoryEntryNames(int directory, const QString& path)
 {
     // The stream owns its descriptor, so it reads from a duplicate.
-    const int handle = dup(directory);
-    if (handle < 0)
+    FileDescriptor handle(dup(directory));
+    if (!handle.isValid())
         raiseSystemError(path, errno);
-    DIR* stream = fdopendir(handle);
-    if (!stream) {
-        const int error = errno;
-        close(handle);
-        raiseSystemError(path, error);
-    }
+    DIR* stream = fdopendir(handle.get());
+    if (!stream)
+        raiseSystemError(path, errno);
+    handle.release();
     QList<QByteArray> names;
     errno = 0;
     while (const dirent* entry = readdir(stream)) {

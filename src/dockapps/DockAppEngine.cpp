@@ -297,7 +297,7 @@ QString DockAppEngine::sanitizedAppName(const QString& name)
 
 std::optional<QUuid> DockAppEngine::dockFolderID(const QString& bundlePath)
 {
-    const auto info = PropertyList::readFile(infoPlistPath(bundlePath));
+    const auto info = bundleInfoDictionary(bundlePath);
     if (!info)
         return std::nullopt;
     const auto text = PropertyList::stringValue(info->get(), "DockFolderID");
@@ -313,8 +313,8 @@ QString DockAppEngine::dockAppBundleIdentifier(const QUuid& folderID)
 
 std::optional<QString> DockAppEngine::sourceStamp(const QString& hostBundlePath)
 {
-    const auto info = PropertyList::readFile(infoPlistPath(hostBundlePath));
-    if (!info || !PropertyList::isDictionary(info->get()))
+    const auto info = bundleInfoDictionary(hostBundlePath);
+    if (!info)
         return std::nullopt;
     const QString version =
         PropertyList::stringValue(info->get(), "CFBundleVersion").value_or(QStringLiteral("unknown"));

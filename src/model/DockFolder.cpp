@@ -54,26 +54,36 @@ DockFolder DockFolder::makeFolder(std::int64_t number)
     return folder;
 }
 
-QString kindText(DockFolderItem::Kind kind)
+std::string_view kindName(DockFolderItem::Kind kind)
 {
     switch (kind) {
     case DockFolderItem::Kind::Application:
-        return QStringLiteral("application");
+        return "application";
     case DockFolderItem::Kind::Folder:
-        return QStringLiteral("folder");
+        return "folder";
     case DockFolderItem::Kind::File:
         break;
     }
-    return QStringLiteral("file");
+    return "file";
+}
+
+std::optional<DockFolderItem::Kind> kindFromName(std::string_view name)
+{
+    for (const auto kind :
+         {DockFolderItem::Kind::Application, DockFolderItem::Kind::Folder, DockFolderItem::Kind::File}) {
+        if (name == kindName(kind))
+            return kind;
+    }
+    return std::nullopt;
+}
+
+QString kindText(DockFolderItem::Kind kind)
+{
+    const std::string_view name = kindName(kind);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 std::optional<DockFolderItem::Kind> kindFromText(QStringView text)
 {
-    if (text == u"application")
-        return DockFolderItem::Kind::Application;
-    if (text == u"folder")
-        return DockFolderItem::Kind::Folder;
-    if (text == u"file")
-        return DockFolderItem::Kind::File;
-    return std::nullopt;
+    return kindFromName(text.toLatin1().toStdString());
 }

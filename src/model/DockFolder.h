@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 class Bookmarks;
 
@@ -53,5 +54,8 @@ struct DockFolderLibrary
     bool operator==(const DockFolderLibrary&) const = default;
 };
 
+// The item kinds' names in the library file ("application", "folder", "file").
+std::string_view kindName(DockFolderItem::Kind kind);
+std::optional<DockFolderItem::Kind> kindFromName(std::string_view name);
 QString kindText(DockFolderItem::Kind kind);
 std::optional<DockFolderItem::Kind> kindFromText(QStringView text);

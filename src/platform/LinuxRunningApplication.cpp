@@ -10,6 +10,11 @@ LinuxRunningApplication::LinuxRunningApplication(qint64 pid, quint64 startTime, 
     , m_bundleIdentifier(std::move(bundleIdentifier))
 {}
 
+void LinuxRunningApplication::activate()
+{
+    signal(SIGURG);
+}
+
 void LinuxRunningApplication::terminate()
 {
     signal(SIGTERM);

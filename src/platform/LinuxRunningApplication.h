@@ -11,6 +11,7 @@ public:
 
     qint64 processIdentifier() const override { return m_pid; }
     QString bundleIdentifier() const override { return m_bundleIdentifier; }
+    void activate() override;
     void terminate() override;
     void forceTerminate() override;
     // Gone, a zombie, or its id now belongs to another process.

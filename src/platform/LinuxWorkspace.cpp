@@ -101,6 +101,18 @@ void LinuxWorkspace::openApplication(const QString& bundlePath, bool activates, 
                              "executable.",
                              {bundlePath, *executable});
 
+        // A bundle runs once: opening it again brings the running copy forward, or leaves it be.
+        if (const auto identifier = bundleIdentifier(bundle); identifier && !identifier->isEmpty()) {
+            const auto running = runningApplications(*identifier);
+            if (!running.isEmpty()) {
+                if (activates) {
+                    for (const auto& application : running)
+                        application->activate();
+                }
+                return std::nullopt;
+            }
+        }
+
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(bundleIdentifierVariable);
         if (const auto identifier = bundleIdentifier(bundle); identifier && !identifier->isEmpty())

@@ -1,5 +1,7 @@
 #include "platform/ProcessTable.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QFile>
 
 #include <array>
@@ -21,22 +23,19 @@ std::string procPath(qint64 pid, const char* entry)
 
 std::optional<QByteArray> readWhole(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.isValid())
         return std::nullopt;
     QByteArray content;
     std::array<char, 4096> buffer{};
     for (;;) {
-        const ssize_t length = ::read(fd, buffer.data(), buffer.size());
-        if (length < 0) {
-            ::close(fd);
+        const ssize_t length = ::read(fd.get(), buffer.data(), buffer.size());
+        if (length < 0)
             return std::nullopt;
-        }
         if (length == 0)
             break;
         content.append(buffer.data(), length);
     }
-    ::close(fd);
     return content;
 }
 

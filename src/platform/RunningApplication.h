@@ -9,6 +9,8 @@ public:
     virtual ~RunningApplication() = default;
     virtual qint64 processIdentifier() const = 0;
     virtual QString bundleIdentifier() const = 0;
+    // Ask it to come to the front (SIGURG on Linux, which a process that does not listen ignores).
+    virtual void activate() = 0;
     // Ask politely (SIGTERM on Linux).
     virtual void terminate() = 0;
     // No way out (SIGKILL on Linux).

@@ -18,7 +18,8 @@ void CompanionStore::resetCompanion()
     m_isReloading = true;
     // Queued work ends here, and what runs stops at its next wait.
     ++m_dockAppGeneration;
-    m_dockAppQueues.clear();
+    for (DockAppQueue& queue : m_dockAppQueues)
+        queue.waiting.reset();
 
     for (const DockFolder& folder : m_folders) {
         if (!isLocked(folder.id))

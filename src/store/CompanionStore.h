@@ -116,6 +116,8 @@ public:
     void revealDockApp(const DockFolder& folder);
     // Whether a rebuild of the folder's copies is waiting or under way.
     bool isRebuilding(const QUuid& folderID) const;
+    // Whether any Dock-app task of the folder is waiting or under way.
+    bool isDockAppBusy(const QUuid& folderID) const { return m_dockAppQueues.contains(folderID); }
 
     // The bodies of the Dock-app tasks, with their failures caught: an install's lands in errorMessage,
     // a rebuild's in the system log. They end early when the folder is gone after a wait.
@@ -134,7 +136,8 @@ Q_SIGNALS:
 private:
     friend class FolderBinding;
     enum class DockAppTask { Rebuild, Install };
-    // The tasks of one folder run one after the other: one runs, at most one waits.
+    // The tasks of one folder run one after the other: one runs, at most one waits. The entry lives as
+    // long as the coroutine that works through it.
     struct DockAppQueue
     {
         std::optional<DockAppTask> running;

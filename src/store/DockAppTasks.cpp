@@ -82,9 +82,8 @@ void CompanionStore::requestDockAppTask(const QUuid& folderID, DockAppTask task)
 QCoro::Task<> CompanionStore::runDockAppTasks(QUuid folderID)
 {
     QPointer<CompanionStore> self(this);
-    const quint64 generation = m_dockAppGeneration;
     co_await nextEventLoopTurn();
-    while (self && self->m_dockAppGeneration == generation) {
+    while (self) {
         const auto queue = self->m_dockAppQueues.find(folderID);
         if (queue == self->m_dockAppQueues.end() || !queue->waiting)
             break;
@@ -104,15 +103,14 @@ QCoro::Task<> CompanionStore::runDockAppTasks(QUuid folderID)
                     co_return;
             }
         }
-        if (!self || self->m_dockAppGeneration != generation)
+        if (!self)
             co_return;
         if (const auto ran = self->m_dockAppQueues.find(folderID); ran != self->m_dockAppQueues.end())
             ran->running.reset();
         // Views that show Dock-app state re-read it.
         Q_EMIT self->objectWillChange();
     }
-    // A reset has emptied the queues already and may have started new ones.
-    if (self && self->m_dockAppGeneration == generation)
+    if (self)
         self->m_dockAppQueues.remove(folderID);
 }
 

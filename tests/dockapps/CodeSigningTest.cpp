@@ -95,6 +95,8 @@ TEST_F(CodeSigningTest, FailureCarriesTheToolsOutputAndLeavesNoFile)
         {"printf '\\377 not text' >&2\nexit 2\n", "Ad-hoc signing failed: codesign failed"},
         {"printf 'cut short \\342\\202' >&2\nexit 1\n", "Ad-hoc signing failed: codesign failed"},
         {"kill -9 $$\n", "Ad-hoc signing failed: "},
+        // Regression: the tool's closing line break reached the message and the log.
+        {"printf 'cannot seal\\n' >&2\nexit 1\n", "Ad-hoc signing failed: cannot seal"},
     };
     int index = 0;
     for (const Case& failing : cases) {

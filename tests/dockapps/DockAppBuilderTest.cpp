@@ -103,6 +103,22 @@ TEST_F(DockAppBuilderTest, NoNameLeavesTheDockAppDirectory)
     }
 }
 
+// Regression: a name holding NUL reached the bundle's names cut short at the NUL.
+TEST_F(DockAppBuilderTest, NamesWithNulReachThePropertyListWhole)
+{
+    const QString copy = dockAppDirectory() + "/Work.app";
+    installHost(BuildPaths::sampleHost(), copy);
+    const DockFolder folder = makeFolder(QStringLiteral("Work") + QChar(u'\0') + QStringLiteral("Play"));
+
+    makeEngine()->rewriteInfoPlist(copy, BuildPaths::sampleHost(), folder);
+
+    const auto rewritten = PropertyList::readFile(infoPlist(copy));
+    ASSERT_TRUE(rewritten);
+    const QString expected = QStringLiteral("Work\uFFFDPlay");
+    EXPECT_EQ(stringOf(rewritten->get(), "CFBundleName"), expected);
+    EXPECT_EQ(stringOf(rewritten->get(), "CFBundleDisplayName"), expected);
+}
+
 TEST_F(DockAppBuilderTest, RewriteSetsTheSixKeysAndKeepsTheRest)
 {
     const QString host = BuildPaths::sampleHost();

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <csignal>
+
 namespace {
 
 QByteArray infoPlist(const QList<std::pair<const char*, QString>>& strings)
@@ -195,4 +197,28 @@ int DockAppFixture::runSigningTool(const QStringList& arguments) const
     if (!tool.waitForFinished(30000))
         return -1;
     return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+}
+
+QString DockAppFixture::writeStubbornBundle(const QString& name, const QUuid& folderID) const
+{
+    const QString bundle = dockAppsDirectory() + u'/' + name;
+    writeFile(bundle + QStringLiteral("/Contents/Info.plist"),
+              infoPlist({{"CFBundleIdentifier", DockAppEngine::dockAppBundleIdentifier(folderID)},
+                         {"CFBundleExecutable", QStringLiteral("stubborn")},
+                         {"DockFolderID", folderID.toString(QUuid::WithoutBraces).toUpper()}}));
+    QDir().mkpath(bundle + QStringLiteral("/Contents/MacOS"));
+    QFile::copy(QStringLiteral(OVC_IGNORES_TERMINATE), bundle + QStringLiteral("/Contents/MacOS/stubborn"));
+    return bundle;
+}
+
+bool DockAppFixture::ignoresTerminate(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigIgn:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (SIGTERM - 1))) != 0;
+    }
+    return false;
 }

@@ -7,6 +7,7 @@
 #include "support/RecordingSystemLog.h"
 #include "support/TempHome.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -42,6 +43,7 @@ public:
     }
     QList<std::shared_ptr<RunningApplication>> runningApplications(const QString& bundleIdentifier) const override
     {
+        ++runningQueries[bundleIdentifier];
         return m_real->runningApplications(bundleIdentifier);
     }
     void activateFileViewerSelecting(const QString& path) override { revealed.append(path); }
@@ -49,6 +51,8 @@ public:
 
     QList<Launch> launches;
     QStringList revealed;
+    // How often running copies were looked up, by bundle identifier.
+    mutable QHash<QString, int> runningQueries;
 
 private:
     std::shared_ptr<Workspace> m_real;
@@ -98,6 +102,9 @@ protected:
 
     // A bundle in the Dock apps directory that only carries an Info.plist.
     QString writeBareBundle(const QString& name, const std::optional<QUuid>& folderID) const;
+    // A Dock app of the folder whose executable ignores the request to quit.
+    QString writeStubbornBundle(const QString& name, const QUuid& folderID) const;
+    static bool ignoresTerminate(qint64 pid);
     // Runs the signing tool; its exit code.
     int runSigningTool(const QStringList& arguments) const;
 

@@ -82,18 +82,6 @@ class DockRegistrationTest : public DockAppFixture
 namespace {
 
 // Whether the process has SIGTERM in its ignored set, from /proc/<pid>/status.
-bool ignoresTerminate(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("SigIgn:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (SIGTERM - 1))) != 0;
-    }
-    return false;
-}
-
 } // namespace
 
 TEST_F(DockRegistrationTest, RemovesOnlyMatchingEntriesAndRestartsOnlyThen)
@@ -152,14 +140,7 @@ TEST_F(DockRegistrationTest, CopyThatIgnoresTerminateIsForceTerminated)
 {
     CompanionStore& store = makeStore(Host::Missing);
     const DockFolder folder = namedFolder(QStringLiteral("Stubborn"));
-    const QString bundle = dockAppsDirectory() + QStringLiteral("/Stubborn.app");
-    PlistNode info(plist_new_dict());
-    plist_dict_set_item(info.get(), "CFBundleIdentifier",
-                        plist_new_string(DockAppEngine::dockAppBundleIdentifier(folder.id).toUtf8().constData()));
-    plist_dict_set_item(info.get(), "CFBundleExecutable", plist_new_string("stubborn"));
-    ASSERT_TRUE(writeFile(bundle + "/Contents/Info.plist", PropertyList::toXml(info.get())));
-    ASSERT_TRUE(QDir().mkpath(bundle + "/Contents/MacOS"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(OVC_IGNORES_TERMINATE), bundle + "/Contents/MacOS/stubborn"));
+    const QString bundle = writeStubbornBundle(QStringLiteral("Stubborn.app"), folder.id);
 
     store.dockApps().launchDockApp(bundle, false);
     ASSERT_TRUE(waitForRunning(folder.id));
@@ -190,6 +171,23 @@ TEST_F(DockRegistrationTest, LaunchFailureReachesErrorMessage)
     m_store.reset();
     for (int turn = 0; turn < 5; ++turn)
         QCoreApplication::processEvents();
+}
+
+// Regression: the default restart ran "killall Dock", which ends any process of the user called "Dock".
+TEST_F(DockRegistrationTest, ThisSystemRestartsNoDockByDefault)
+{
+    EXPECT_EQ(CompanionEnvironment::production().settings.killallPath, QString());
+
+    CompanionStore& store = makeStore(Host::Missing);
+    CompanionEnvironment environment = store.environment();
+    environment.settings.killallPath.clear();
+    DockAppEngine engine(environment);
+    const QString bundle = dockAppsDirectory() + QStringLiteral("/Gone.app");
+    writeDockEntries({dockEntry(fileURLText(bundle), std::nullopt)});
+
+    engine.removeFromDock(bundle);
+
+    EXPECT_EQ(dockEntriesXml(), QStringList());
 }
 
 } // namespace

@@ -246,4 +246,19 @@ TEST_F(HostDiscoveryTest, ToolThatCannotStartRaisesTheStartError)
     }
 }
 
+// Regression: the program's bundle carried no trust store, so a host signed by the maker's team never
+// passed outside the sibling location.
+TEST_F(HostDiscoveryTest, TeamSignedHostPassesWithTheShippedTrustStore)
+{
+    // A build given only the real team's public key cannot sign a copy for it.
+    if (!QFileInfo::exists(BuildPaths::shippedTeamSignedHost()))
+        GTEST_SKIP() << "no team-signed host in this build";
+    qunsetenv("OVC_CODESIGN_TRUST_DIR");
+    installHost(BuildPaths::shippedTeamSignedHost(), userHost());
+    auto engine = makeEngine();
+    if (systemHostPresent(*engine))
+        GTEST_SKIP() << "a host application is installed on this machine";
+    EXPECT_EQ(engine->locateOrvaneAppPath(), userHost());
+}
+
 } // namespace

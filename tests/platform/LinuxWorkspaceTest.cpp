@@ -122,6 +122,29 @@ TEST_F(LinuxWorkspaceTest, LaunchedApplicationIsFoundAndTerminates)
     }
 }
 
+// Regression: opening a bundle that already ran started a second process of it. The request to come to
+// the front must also leave a process that does not listen for it running.
+TEST_F(LinuxWorkspaceTest, OpeningARunningBundleStartsNoSecondProcess)
+{
+    const QString id = identifier("once");
+    const QString bundle = bundlePath(id);
+    makeBundle(bundle, id);
+    const auto started = launch(bundle, false);
+    ASSERT_TRUE(started);
+
+    for (const bool activates : {false, true}) {
+        SCOPED_TRACE(activates);
+        std::optional<std::optional<QString>> result;
+        m_workspace.openApplication(bundle, activates, [&](const std::optional<QString>& error) { result = error; });
+        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+        EXPECT_EQ(*result, std::nullopt);
+    }
+
+    const auto running = m_workspace.runningApplications(id);
+    EXPECT_EQ(pidsOf(running), QList<qint64>{started->pid});
+    EXPECT_FALSE(running.value(0) && running[0]->isTerminated());
+}
+
 TEST_F(LinuxWorkspaceTest, CopyIgnoringTerminateIsForceTerminated)
 {
     const QString id = identifier("stubborn");

@@ -62,6 +62,12 @@ inline QString otherTeamSignedHost()
 {
     return fixturesDirectory() + QStringLiteral("/other-team/Orvane.app");
 }
+// The copy of the host signed by the expected team that the build lays beside the program's bundle,
+// to be tried with the trust store shipped inside the program's bundle.
+inline QString shippedTeamSignedHost()
+{
+    return bundleRoot() + QStringLiteral("/team-signed/Orvane.app");
+}
 // Trust directories: the expected team only, the other team only, and both.
 inline QString teamTrustDirectory()
 {

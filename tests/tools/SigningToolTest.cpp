@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sys/stat.h>
 
 namespace {
@@ -182,8 +183,64 @@ TEST_F(SigningToolTest, SymlinkOutOfTheBundleIsSealedAsText)
     ASSERT_TRUE(QFile::link(home.filePath("outside.txt"), bundle + "/Contents/outside"));
     ASSERT_TRUE(signAdHoc(bundle));
     writeFile(home.filePath("outside.txt"), "after, and longer");
-    EXPECT_EQ(verify(bundle).exitCode, 0);
+    EXPECT_EQ(runSigningTool({"--verify", bundle}).exitCode, 0);
     QFile::remove(home.filePath("outside.txt"));
+    EXPECT_EQ(runSigningTool({"--verify", bundle}).exitCode, 0);
+}
+
+struct StrictCase
+{
+    const char* name;
+    // Applied to the bundle before signing, then after it; true when it went through.
+    std::function<bool(const QString& bundle, const QString& home)> beforeSigning;
+    std::function<bool(const QString& bundle)> afterSigning;
+    QString reason;
+};
+
+void PrintTo(const StrictCase& strict, std::ostream* out)
+{
+    *out << strict.name;
+}
+
+class SigningToolStrictTest : public SigningToolTest, public testing::WithParamInterface<StrictCase>
+{};
+
+// Regression: --strict accepted a bundle with a link leading out of it or unsealed files beside the seal.
+TEST_P(SigningToolStrictTest, StrictVerificationRefusesWhatPlainVerificationAccepts)
+{
+    const QString bundle = unsignedHost();
+    ASSERT_TRUE(GetParam().beforeSigning(bundle, home.path()));
+    ASSERT_TRUE(signAdHoc(bundle));
+    ASSERT_TRUE(GetParam().afterSigning(bundle));
+
+    EXPECT_EQ(runSigningTool({"--verify", bundle}).exitCode, 0);
+    const ToolRun strict = verify(bundle);
+    EXPECT_NE(strict.exitCode, 0);
+    EXPECT_TRUE(strict.errorOutput.contains(GetParam().reason)) << strict.errorOutput.toStdString();
+}
+
+const auto unchanged = [](const QString&) { return true; };
+
+const StrictCase strictCases[] = {
+    {"AbsoluteLinkOutside", [](const QString& b, const QString& h) { return QFile::link(h + "/x", b + "/Contents/x"); },
+     unchanged, "a symbolic link points outside the bundle: Contents/x"},
+    {"RelativeLinkClimbingOut",
+     [](const QString& b, const QString&) { return QFile::link("../MacOS/../../../x", b + "/Contents/up"); }, unchanged,
+     "a symbolic link points outside the bundle: Contents/up"},
+    {"ExtraFileInTheSealDirectory", [](const QString&, const QString&) { return true; },
+     [](const QString& b) { return writeFile(b + "/Contents/_CodeSignature/extra", "not named by the seal"); },
+     "a file in the code signature directory is not sealed: Contents/_CodeSignature/extra"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Bundles, SigningToolStrictTest, testing::ValuesIn(strictCases),
+                         [](const testing::TestParamInfo<StrictCase>& info) { return std::string(info.param.name); });
+
+// A link that stays inside the bundle passes strict verification.
+TEST_F(SigningToolTest, StrictVerificationAcceptsLinksInsideTheBundle)
+{
+    const QString bundle = unsignedHost();
+    ASSERT_TRUE(QFile::link("../Contents/MacOS/../Info.plist", bundle + "/Contents/info"));
+    ASSERT_TRUE(signAdHoc(bundle));
     EXPECT_EQ(verify(bundle).exitCode, 0);
 }
 
@@ -251,8 +308,7 @@ TEST_F(SigningToolTest, TeamSignatureCountsOnlyWithTheTeamsKeyTrusted)
 
     QDir(home.path()).mkpath("no-keys");
     for (const std::optional<QString>& untrusted :
-         {std::optional(BuildPaths::otherTeamTrustDirectory()), std::optional(home.filePath("no-keys")),
-          std::optional<QString>()}) {
+         {std::optional(BuildPaths::otherTeamTrustDirectory()), std::optional(home.filePath("no-keys"))}) {
         const ToolRun refused = verify(bundle, untrusted);
         EXPECT_NE(refused.exitCode, 0);
         EXPECT_TRUE(refused.errorOutput.contains("not trusted")) << refused.errorOutput.toStdString();
@@ -264,6 +320,10 @@ TEST_F(SigningToolTest, TeamSignatureCountsOnlyWithTheTeamsKeyTrusted)
                     .errorOutput.split('\n')
                     .contains("TeamIdentifier=" + BuildPaths::otherTeamIdentifier()));
     EXPECT_NE(verify(BuildPaths::otherTeamSignedHost(), BuildPaths::teamTrustDirectory()).exitCode, 0);
+
+    // Without an override the tool reads the trust store of the program's bundle: the expected team only.
+    EXPECT_EQ(verify(bundle).exitCode, 0) << verify(bundle).errorOutput.toStdString();
+    EXPECT_TRUE(verify(BuildPaths::otherTeamSignedHost()).errorOutput.contains("not trusted"));
 }
 
 TEST_F(SigningToolTest, TeamSignedCopyStillDetectsTampering)

@@ -120,6 +120,37 @@ StoredSeal readSeal(const fs::path& bundle)
     }
 }
 
+// A link's target, read as a path from the link's own folder, must not climb above the bundle; an
+// absolute target always lies outside, since the bundle may be copied anywhere.
+std::optional<std::string> linkLeadingOutside(const fs::path& bundle, const std::vector<ManifestEntry>& entries)
+{
+    for (const ManifestEntry& entry : entries) {
+        if (entry.kind != ManifestEntry::Kind::Symlink)
+            continue;
+        std::error_code error;
+        const fs::path target = fs::read_symlink(bundle / entry.path, error);
+        if (error || target.is_absolute())
+            return entry.path;
+        const fs::path resolved = (fs::path(entry.path).parent_path() / target).lexically_normal();
+        if (resolved.empty() || *resolved.begin() == "..")
+            return entry.path;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> unsealedSignatureEntry(const fs::path& bundle)
+{
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(sealDirectory(bundle), error)) {
+        const std::string name = entry.path().filename().native();
+        if (name != "CodeResources" && name != "CodeSignature")
+            return "Contents/_CodeSignature/" + name;
+    }
+    if (error)
+        return std::string("Contents/_CodeSignature");
+    return std::nullopt;
+}
+
 fs::path executablePath(const fs::path& bundle, const Manifest& manifest)
 {
     const fs::path absolute = fs::absolute(bundle);
@@ -161,7 +192,7 @@ void sign(const fs::path& bundle, const TeamKey* key, bool force)
     SafeFiles::writeNew(directory / "CodeSignature", record.serialize(), 0644);
 }
 
-void verify(const fs::path& bundle, const fs::path& trustDirectory)
+void verify(const fs::path& bundle, const fs::path& trustDirectory, bool strict)
 {
     const StoredSeal seal = readSeal(bundle);
     if (seal.record.isTeam) {
@@ -183,8 +214,15 @@ void verify(const fs::path& bundle, const fs::path& trustDirectory)
             throw bundleError(bundle, "the code signature does not verify with the key of team " + team);
     }
     try {
-        if (const std::optional<std::string> difference = describeDifference(seal.manifest.entries, scanBundle(bundle)))
+        const std::vector<ManifestEntry> current = scanBundle(bundle);
+        if (const std::optional<std::string> difference = describeDifference(seal.manifest.entries, current))
             throw SealError("a sealed resource is missing or invalid: " + *difference);
+        if (strict) {
+            if (const std::optional<std::string> link = linkLeadingOutside(bundle, current))
+                throw SealError("a symbolic link points outside the bundle: " + *link);
+            if (const std::optional<std::string> unsealed = unsealedSignatureEntry(bundle))
+                throw SealError("a file in the code signature directory is not sealed: " + *unsealed);
+        }
     } catch (const SealError& failure) {
         throw bundleError(bundle, failure.what());
     }

@@ -26,8 +26,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             isVerify = true;
         } else if (argument == "--display") {
             isDisplay = true;
-        } else if (argument == "--deep" || argument == "--strict") {
-            // The seal always covers the whole bundle and is always checked strictly.
+        } else if (argument == "--deep") {
+            // The seal always covers the whole bundle.
+        } else if (argument == "--strict") {
+            command.isStrict = true;
         } else if (argument == "--force") {
             command.isForced = true;
         } else if (argument == "--verbose") {

@@ -65,7 +65,7 @@ int run(const CommandLine& command)
     }
     case CommandLine::Mode::Verify: {
         const fs::path bundle = bundlePath(command.operands[0]);
-        CodeSeal::verify(bundle, trustDirectory());
+        CodeSeal::verify(bundle, trustDirectory(), command.isStrict);
         if (command.verbosity > 0)
             std::cerr << escapeText(bundle.native()) << ": valid on disk\n";
         return 0;

@@ -1,7 +1,7 @@
 #include "HostBundle.h"
 
 #include "model/Uuid.h"
-#include "platform/PropertyList.h"
+#include "platform/BundleInfo.h"
 
 #include <QDir>
 
@@ -10,8 +10,7 @@ HostBundle HostBundle::fromExecutableDirectory(const QString& executableDirector
     HostBundle bundle;
     bundle.bundlePath = QDir::cleanPath(executableDirectory + QStringLiteral("/../.."));
     bundle.displayName = QStringLiteral("Orvane");
-    const std::optional<PlistNode> info =
-        PropertyList::readFile(bundle.bundlePath + QStringLiteral("/Contents/Info.plist"));
+    const std::optional<PlistNode> info = bundleInfoDictionary(bundle.bundlePath);
     if (!info)
         return bundle;
     if (const auto name = PropertyList::stringValue(info->get(), "CFBundleDisplayName"); name && !name->isEmpty())

@@ -17,6 +17,7 @@ void HostStatus::write(const QString& path) const
         {QStringLiteral("title"), title},
         {QStringLiteral("items"), QJsonArray::fromStringList(items)},
         {QStringLiteral("libraryReadable"), isLibraryReadable},
+        {QStringLiteral("activationRequests"), activationRequests},
     };
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

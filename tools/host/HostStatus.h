@@ -14,6 +14,8 @@ struct HostStatus
     QString title;
     QStringList items;
     bool isLibraryReadable = false;
+    // Requests to come to the front from a second open of the running copy.
+    int activationRequests = 0;
 
     // Replaces the file atomically; failures are ignored, the status is only a debugging aid.
     void write(const QString& path) const;

@@ -134,3 +134,13 @@ void HostWindow::openItem(QListWidgetItem* item)
     if (url.isValid())
         QDesktopServices::openUrl(url);
 }
+
+void HostWindow::bringToFront()
+{
+    show();
+    raise();
+    activateWindow();
+    ++m_status.activationRequests;
+    if (!m_statusFile.isEmpty())
+        m_status.write(m_statusFile);
+}

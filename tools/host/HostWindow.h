@@ -21,6 +21,8 @@ public:
     HostWindow(HostBundle bundle, const QString& libraryFile, QString statusFile, QWidget* parent = nullptr);
 
     void reload();
+    // Shows, raises and activates the window, and counts the request in the status.
+    void bringToFront();
 
 private:
     void showFolder(const DockFolderLibrary& library);

@@ -1,11 +1,13 @@
 // The sample host application: serves one Dock folder when its Info.plist names one, else lists the
-// library's folders. Quits cleanly on SIGTERM.
+// library's folders. Quits cleanly on SIGTERM; comes to the front on SIGURG.
 #include "HostBundle.h"
 #include "HostWindow.h"
 #include "platform/LinuxPaths.h"
-#include "TerminationSignal.h"
+#include "SignalNotifier.h"
 
 #include <QApplication>
+
+#include <csignal>
 
 int main(int argc, char** argv)
 {
@@ -13,12 +15,15 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
     QApplication::setApplicationName(QStringLiteral("Orvane"));
 
-    TerminationSignal termination;
-    QObject::connect(&termination, &TerminationSignal::received, &app, &QApplication::quit);
+    SignalNotifier termination({SIGTERM, SIGINT});
+    QObject::connect(&termination, &SignalNotifier::received, &app, &QApplication::quit);
 
     const HostBundle bundle = HostBundle::fromExecutableDirectory(QCoreApplication::applicationDirPath());
     const QString libraryFile = LinuxPaths().applicationSupportDirectory() + QStringLiteral("/Orvane/Orvane.json");
     HostWindow window(bundle, libraryFile, qEnvironmentVariable("OVC_HOST_STATUS_FILE"));
+    // Opening a copy that already runs asks it to come to the front instead of starting another.
+    SignalNotifier activation({SIGURG});
+    QObject::connect(&activation, &SignalNotifier::received, &window, &HostWindow::bringToFront);
 
     // A launch in the background must not take the focus from whatever the user is doing.
     if (qEnvironmentVariable("OVC_ACTIVATE") == QStringLiteral("0")) {
