@@ -4,9 +4,8 @@
 
 namespace {
 
-constexpr int folderCount = 1000;
 constexpr int itemsPerFolder = 20;
-constexpr int iconCount = 100;
+constexpr int foldersPerIcon = 10;
 constexpr int iconBytes = 40 * 1024;
 
 QUuid randomUuid(std::mt19937_64& random)
@@ -49,9 +48,10 @@ DockFolderItem makeItem(std::mt19937_64& random, int folder, int index)
 
 } // namespace
 
-DockFolderLibrary makeSampleLibrary()
+DockFolderLibrary makeSampleLibrary(int folderCount, int variant)
 {
-    std::mt19937_64 random(20261218);
+    std::mt19937_64 random(20261218 + variant);
+    const int firstNumber = variant * 10'000'000;
     DockFolderLibrary library;
     library.folders.reserve(folderCount);
     for (int f = 0; f < folderCount; ++f) {
@@ -59,12 +59,12 @@ DockFolderLibrary makeSampleLibrary()
         folder.id = randomUuid(random);
         folder.name = QStringLiteral("Dock Folder %1").arg(f + 1);
         for (int i = 0; i < itemsPerFolder; ++i)
-            folder.items.append(makeItem(random, f, i));
+            folder.items.append(makeItem(random, firstNumber + f, i));
         if (f % 2 == 0)
             folder.accentColorHex = QStringLiteral("#%1").arg(uint(random() & 0xFFFFFF), 6, 16, QChar(u'0')).toUpper();
         if (f % 5 == 0)
             folder.gridColumns = 2 + f % 3;
-        if (f % (folderCount / iconCount) == 0) {
+        if (f % foldersPerIcon == 0) {
             QByteArray icon(iconBytes, Qt::Uninitialized);
             for (char& byte : icon)
                 byte = char(random());

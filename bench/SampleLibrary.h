@@ -2,6 +2,7 @@
 
 #include "model/DockFolder.h"
 
-// A library the size of a heavy user's: 1,000 folders of 20 items each and 100 custom icons of about
-// 40 KB of random bytes, about 8 MB as a file. The same every time.
-DockFolderLibrary makeSampleLibrary();
+// A library the size of a heavy user's: by default 1,000 folders of 20 items each and a custom icon of
+// 40 KB of random bytes in every tenth folder, about 8.9 MB as a file. The same every time; another
+// variant has other ids, names and URLs.
+DockFolderLibrary makeSampleLibrary(int folderCount = 1000, int variant = 0);

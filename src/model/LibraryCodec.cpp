@@ -1,14 +1,17 @@
 #include "model/LibraryCodec.h"
 
 #include "model/Base64.h"
+#include "model/UrlTextMemory.h"
 #include "model/Uuid.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <simdjson.h>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -93,11 +96,8 @@ bool isPlainFileUrlText(std::string_view text)
     return true;
 }
 
-bool readUrl(element value, QUrl& url)
+bool parseUrl(std::string_view text, QUrl& url)
 {
-    std::string_view text;
-    if (!readString(value, text))
-        return false;
     if (isPlainFileUrlText(text)) {
         url = QUrl(textFrom(text), QUrl::TolerantMode);
         return url.isValid();
@@ -118,6 +118,21 @@ bool readUrl(element value, QUrl& url)
     return true;
 }
 
+bool readUrl(element value, QUrl& url, UrlTextMemory& urls)
+{
+    std::string_view text;
+    if (!readString(value, text))
+        return false;
+    if (const QUrl* known = urls.findByText(text)) {
+        url = *known;
+        return true;
+    }
+    if (!parseUrl(text, url))
+        return false;
+    urls.add(text, url);
+    return true;
+}
+
 bool readKind(element value, DockFolderItem::Kind& kind)
 {
     std::string_view text;
@@ -130,10 +145,26 @@ bool readKind(element value, DockFolderItem::Kind& kind)
     return true;
 }
 
-// Only a JSON integer: 3.5, 3.0, 3e0 and "3" are all of the wrong type.
+// A JSON number with a whole value that fits 64 bits: 3, 3.0 and 3e0 all read as 3, as other readers of
+// the file take them; 3.5 and "3" are of the wrong type.
 bool readInteger(element value, std::int64_t& number)
 {
-    return value.type() == element_type::INT64 && value.get(number) == simdjson::SUCCESS;
+    switch (value.type()) {
+    case element_type::INT64:
+        return value.get(number) == simdjson::SUCCESS;
+    case element_type::DOUBLE: {
+        double real = 0;
+        if (value.get(real) != simdjson::SUCCESS || real != std::trunc(real))
+            return false;
+        // Both bounds are powers of two, exact as doubles: [-2^63, 2^63) holds exactly the doubles that fit.
+        if (real < -0x1p63 || real >= 0x1p63)
+            return false;
+        number = std::int64_t(real);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 // An optional key: null leaves the field absent, anything else must read as the field's type.
@@ -162,7 +193,7 @@ bool readOptionalText(element value, std::optional<QString>& field)
     });
 }
 
-bool readItem(element value, DockFolderItem& item)
+bool readItem(element value, DockFolderItem& item, UrlTextMemory& urls)
 {
     simdjson::dom::object object;
     if (value.get(object) != simdjson::SUCCESS)
@@ -178,7 +209,7 @@ bool readItem(element value, DockFolderItem& item)
             ok = hasName = readString(field.value, text);
             item.name = textFrom(text);
         } else if (key == "url") {
-            ok = hasURL = readUrl(field.value, item.url);
+            ok = hasURL = readUrl(field.value, item.url, urls);
         } else if (key == "bookmarkData") {
             ok = readOptional(field.value, item.bookmarkData, readBytes);
         } else if (key == "kind") {
@@ -190,7 +221,7 @@ bool readItem(element value, DockFolderItem& item)
     return hasID && hasName && hasURL && hasKind;
 }
 
-bool readFolder(element value, DockFolder& folder)
+bool readFolder(element value, DockFolder& folder, UrlTextMemory& urls)
 {
     simdjson::dom::object object;
     if (value.get(object) != simdjson::SUCCESS)
@@ -213,7 +244,7 @@ bool readFolder(element value, DockFolder& folder)
                 folder.items.reserve(qsizetype(items.size()));
                 for (const element itemValue : items) {
                     DockFolderItem& item = folder.items.emplace_back();
-                    if (!readItem(itemValue, item))
+                    if (!readItem(itemValue, item, urls))
                         return false;
                 }
             }
@@ -232,7 +263,7 @@ bool readFolder(element value, DockFolder& folder)
     return hasID && hasName && hasItems;
 }
 
-bool readLibrary(element value, DockFolderLibrary& library)
+bool readLibrary(element value, DockFolderLibrary& library, UrlTextMemory& urls)
 {
     simdjson::dom::object object;
     if (value.get(object) != simdjson::SUCCESS)
@@ -249,7 +280,7 @@ bool readLibrary(element value, DockFolderLibrary& library)
                 library.folders.reserve(qsizetype(folders.size()));
                 for (const element folderValue : folders) {
                     DockFolder& folder = library.folders.emplace_back();
-                    if (!readFolder(folderValue, folder))
+                    if (!readFolder(folderValue, folder, urls))
                         return false;
                 }
             }
@@ -268,7 +299,12 @@ bool readLibrary(element value, DockFolderLibrary& library)
 class Output
 {
 public:
-    explicit Output(qsizetype expectedSize) { m_data.resize(expectedSize); }
+    // Writes into the given buffer's memory, when it has any and no one else holds it.
+    Output(QByteArray buffer, qsizetype expectedSize)
+        : m_data(std::move(buffer))
+    {
+        m_data.resize(std::max(expectedSize, m_data.isDetached() ? m_data.capacity() : 0));
+    }
 
     char* reserve(qsizetype count)
     {
@@ -277,6 +313,11 @@ public:
         return m_data.data() + m_size;
     }
     void commit(char* end) { m_size = end - m_data.data(); }
+    qsizetype size() const { return m_size; }
+    std::string_view view(qsizetype from, qsizetype to) const
+    {
+        return std::string_view(m_data.constData() + from, std::size_t(to - from));
+    }
     void append(std::string_view text)
     {
         char* p = reserve(qsizetype(text.size()));
@@ -429,14 +470,36 @@ std::string_view kindJson(DockFolderItem::Kind kind)
     return R"("file")";
 }
 
-void writeItem(Output& out, const DockFolderItem& item)
+void writeQuoted(Output& out, std::string_view escaped)
+{
+    char* p = out.reserve(qsizetype(escaped.size()) + 2);
+    *p++ = '"';
+    std::memcpy(p, escaped.data(), escaped.size());
+    p += escaped.size();
+    *p++ = '"';
+    out.commit(p);
+}
+
+// A URL's text is remembered as it stands between the quotes, escapes included.
+void writeUrl(Output& out, const QUrl& url, UrlTextMemory& urls)
+{
+    if (const std::string_view* known = urls.findByUrl(url)) {
+        writeQuoted(out, *known);
+        return;
+    }
+    const qsizetype start = out.size();
+    writeString(out, url.toString(QUrl::FullyEncoded));
+    urls.add(out.view(start + 1, out.size() - 1), url);
+}
+
+void writeItem(Output& out, const DockFolderItem& item, UrlTextMemory& urls)
 {
     out.append(R"({"id":)");
     writeUuid(out, item.id);
     out.append(R"(,"name":)");
     writeString(out, item.name);
     out.append(R"(,"url":)");
-    writeString(out, item.url.toString(QUrl::FullyEncoded));
+    writeUrl(out, item.url, urls);
     if (item.bookmarkData) {
         out.append(R"(,"bookmarkData":)");
         writeBytes(out, *item.bookmarkData);
@@ -446,7 +509,7 @@ void writeItem(Output& out, const DockFolderItem& item)
     out.append('}');
 }
 
-void writeFolder(Output& out, const DockFolder& folder)
+void writeFolder(Output& out, const DockFolder& folder, UrlTextMemory& urls)
 {
     out.append(R"({"id":)");
     writeUuid(out, folder.id);
@@ -456,7 +519,7 @@ void writeFolder(Output& out, const DockFolder& folder)
     for (qsizetype i = 0; i < folder.items.size(); ++i) {
         if (i > 0)
             out.append(',');
-        writeItem(out, folder.items[i]);
+        writeItem(out, folder.items[i], urls);
     }
     out.append(']');
     if (folder.accentColorHex) {
@@ -489,35 +552,67 @@ qsizetype expectedSize(const DockFolderLibrary& library)
     return size;
 }
 
+// Values under unknown keys may nest deeper than the parser's default of 1,024 levels (other readers of
+// the file allow it); the bound keeps the parser's depth stack small (about 9 bytes a level).
+constexpr std::size_t maxNestingDepth = 16384;
+
 } // namespace
 
 std::optional<DockFolderLibrary> decodeLibrary(QByteArrayView json)
 {
+    // Editors on some systems start UTF-8 text with a byte-order mark; it is not part of the document.
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (std::string_view(json.data(), std::size_t(json.size())).starts_with(byteOrderMark))
+        json = json.sliced(qsizetype(byteOrderMark.size()));
     if (json.isEmpty())
         return std::nullopt;
     // The parser keeps its buffers between calls: every save is followed by a reload of the same file,
     // and fresh buffers for a large library cost more in page faults than the parse itself.
     thread_local simdjson::dom::parser parser;
+    if (parser.max_depth() != maxNestingDepth && parser.allocate(0, maxNestingDepth) != simdjson::SUCCESS)
+        return std::nullopt;
     element root;
     if (parser.parse(json.data(), std::size_t(json.size())).get(root) != simdjson::SUCCESS)
         return std::nullopt;
+    thread_local UrlTextMemory urls(UrlTextMemory::Key::Text);
+    urls.begin();
     DockFolderLibrary library;
-    if (!readLibrary(root, library))
+    if (!readLibrary(root, library, urls)) {
+        urls.abandon();
         return std::nullopt;
+    }
+    urls.finish();
     return library;
 }
 
 QByteArray encodeLibrary(const DockFolderLibrary& library)
 {
-    Output out(expectedSize(library));
+    thread_local UrlTextMemory urls(UrlTextMemory::Key::Url);
+    urls.begin();
+    // The last two files written: a caller may keep the last one (the store does, to notice changes on
+    // disk), but the one before is normally dropped by now, and its memory takes the next file. That
+    // spares the page faults of a fresh buffer the size of the file.
+    thread_local std::array<QByteArray, 2> lastWritten;
+    const qsizetype expected = expectedSize(library);
+    QByteArray buffer;
+    for (QByteArray& written : lastWritten) {
+        if (written.isDetached() && written.capacity() <= 4 * expected + (1 << 20)) {
+            buffer = std::exchange(written, QByteArray());
+            break;
+        }
+    }
+    Output out(std::move(buffer), expected);
     out.append(R"({"folders":[)");
     for (qsizetype i = 0; i < library.folders.size(); ++i) {
         if (i > 0)
             out.append(',');
-        writeFolder(out, library.folders[i]);
+        writeFolder(out, library.folders[i], urls);
     }
     out.append(R"(],"selectedFolderID":)");
     writeUuid(out, library.selectedFolderID);
     out.append('}');
-    return out.take();
+    urls.finish();
+    lastWritten[1] = std::move(lastWritten[0]);
+    lastWritten[0] = out.take();
+    return lastWritten[0];
 }

@@ -15,10 +15,18 @@ TEST(Base64, EncodesStandardPaddedText)
     }
 }
 
+// Bits left over after the last byte are ignored, as other readers of the file ignore them.
+TEST(Base64, IgnoresUnusedBitsOfTheLastGroup)
+{
+    EXPECT_EQ(base64Decode(QByteArray("Zh==")), QByteArray("f"));
+    EXPECT_EQ(base64Decode(QByteArray("Zm9=")), QByteArray("fo"));
+}
+
 TEST(Base64, RoundTripsEveryLength)
 {
     QByteArray bytes;
     for (int i = 0; i < 300; ++i) {
+        EXPECT_EQ(base64Encode(bytes), bytes.toBase64()) << i;
         EXPECT_EQ(base64Decode(base64Encode(bytes)), bytes) << i;
         bytes.append(char(i * 37));
     }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -153,6 +154,33 @@ TEST(LibraryCodec, AcceptedUrlsSurviveWritingAndReading)
     }
 }
 
+// The codec remembers URLs and its output between calls; what it remembers must never show through.
+TEST(LibraryCodec, RepeatedCallsSeeEveryChange)
+{
+    const DockFolderLibrary original = fullLibrary();
+    DockFolderLibrary library = original;
+    const QByteArray first = encodeLibrary(library);
+    const QByteArray firstCopy(first.constData(), first.size());
+
+    // Guards against a URL changed in place after it was written being written with its old text.
+    library.folders[0].items[0].url.setPath(QStringLiteral("/Applications/Mail.app/"));
+    const QByteArray second = encodeLibrary(library);
+    const QByteArray secondCopy(second.constData(), second.size());
+    EXPECT_EQ(encodeLibrary(original), firstCopy);
+    EXPECT_EQ(first, firstCopy) << "a file still held was overwritten";
+    EXPECT_EQ(second, secondCopy) << "a file still held was overwritten";
+    EXPECT_NE(second.indexOf(R"(Mail.app\/)"), -1);
+    EXPECT_EQ(decodeLibrary(second), library);
+
+    // The same text read again, after other text and after a failed read, reads as it did.
+    EXPECT_EQ(decodeLibrary(first), original);
+    const std::string other = libraryWithUrl("file:///Applications/Safari.app/x");
+    EXPECT_TRUE(decodeLibrary(QByteArrayView(other.data(), qsizetype(other.size()))).has_value());
+    EXPECT_FALSE(decodeLibrary(first.first(first.size() - 1)).has_value());
+    EXPECT_EQ(decodeLibrary(first), original);
+    EXPECT_EQ(encodeLibrary(original), first);
+}
+
 // Common file URLs take a quicker parser; it must agree with the strict one on every such text,
 // malformed escapes included.
 TEST(LibraryCodec, FileUrlsReadExactlyAsTheStrictParserReadsThem)
@@ -205,6 +233,19 @@ std::string itemWithout(const std::string& key)
         body.erase(start - 1, (end == std::string::npos ? body.size() : end) - start + 1);
     return itemWith(body);
 }
+
+// Arrays nested to the given depth, alternating with objects so that both kinds count.
+std::string nested(int depth)
+{
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+        open += i % 2 ? R"({"a":)" : "[";
+        close.insert(0, i % 2 ? "}" : "]");
+    }
+    return open + "0" + close;
+}
+// Documents must nest less deeply than this, counting their own object.
+constexpr int depthBound = 16384;
 
 using Check = std::function<void(const DockFolderLibrary&)>;
 
@@ -286,9 +327,20 @@ const DecodeCase decodeCases[] = {
          EXPECT_EQ(onlyFolder(l).items[0].url.toString(QUrl::FullyEncoded), u"https://example.com/a?b=#%23d");
          EXPECT_EQ(decodeLibrary(encodeLibrary(l)), l);
      }},
+    {"byte-order mark before the document", "\xEF\xBB\xBF" + folderWith(""), true,
+     [](const DockFolderLibrary& l) { EXPECT_EQ(onlyFolder(l).name, u"Work"); }},
+    {"deep nesting under an unknown key", folderWith(R"(,"x":)" + nested(3000)), true},
+    {"nesting just below the bound",
+     R"({"x":)" + nested(depthBound - 2) + R"(,"folders":[],"selectedFolderID":")" + uuid + "\"}", true},
     {"empty Base64 is empty bytes", itemWith(validItem + R"(,"bookmarkData":"")"), true,
      [](const DockFolderLibrary& l) { EXPECT_EQ(onlyFolder(l).items[0].bookmarkData, QByteArray()); }},
 
+    {"nesting at the bound",
+     R"({"x":)" + nested(depthBound - 1) + R"(,"folders":[],"selectedFolderID":")" + uuid + "\"}", false},
+    {"byte-order mark alone", "\xEF\xBB\xBF", false},
+    {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + folderWith(""), false},
+    {"byte-order mark after white space", " \xEF\xBB\xBF" + folderWith(""), false},
+    {"UTF-16 byte-order mark", "\xFF\xFE" + folderWith(""), false},
     {"top level array", "[]", false},
     {"top level string", R"("folders")", false},
     {"top level null", "null", false},
@@ -323,8 +375,9 @@ const DecodeCase decodeCases[] = {
     {"UUID not hex", R"({"folders":[],"selectedFolderID":"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1FG"})", false},
     {"UUID a number", R"({"folders":[],"selectedFolderID":1})", false},
     {"gridColumns fractional", folderWith(R"(,"gridColumns":3.5)"), false},
-    {"gridColumns 3.0", folderWith(R"(,"gridColumns":3.0)"), false},
-    {"gridColumns exponent", folderWith(R"(,"gridColumns":3e0)"), false},
+    {"gridColumns nearly whole", folderWith(R"(,"gridColumns":3.000001)"), false},
+    {"gridColumns whole but beyond 64 bits", folderWith(R"(,"gridColumns":9.3e18)"), false},
+    {"gridColumns whole at 2^63", folderWith(R"(,"gridColumns":9223372036854775808.0)"), false},
     {"gridColumns a string", folderWith(R"(,"gridColumns":"3")"), false},
     {"gridColumns a boolean", folderWith(R"(,"gridColumns":true)"), false},
     {"gridColumns beyond 64 bits", folderWith(R"(,"gridColumns":9223372036854775808)"), false},
@@ -343,6 +396,30 @@ const DecodeCase decodeCases[] = {
     {"URL bad host", itemWith(R"("id":")" + uuid + R"(","name":"x","url":"http://[::1/","kind":"file")"), false},
     {"URL a number", itemWith(R"("id":")" + uuid + R"(","name":"x","url":7,"kind":"file")"), false},
 };
+
+// Other readers of the file take a whole-valued number in any notation as that integer; it is written
+// back as a plain integer.
+TEST(LibraryCodec, WholeNumbersReadAsIntegers)
+{
+    const std::pair<const char*, std::int64_t> cases[] = {
+        {"3.0", 3},
+        {"3e0", 3},
+        {"3E+0", 3},
+        {"30e-1", 3},
+        {"0.3e1", 3},
+        {"-2.0", -2},
+        {"-0.0", 0},
+        {"1e18", 1000000000000000000},
+        {"-9223372036854775808.0", std::numeric_limits<std::int64_t>::min()},
+    };
+    for (const auto& [text, value] : cases) {
+        const std::string json = folderWith(std::string(R"(,"gridColumns":)") + text);
+        const std::optional<DockFolderLibrary> decoded = decodeLibrary(QByteArrayView(json.data(), json.size()));
+        ASSERT_TRUE(decoded.has_value()) << text;
+        EXPECT_EQ(onlyFolder(*decoded).gridColumns, value) << text;
+        EXPECT_NE(encodeLibrary(*decoded).indexOf(R"("gridColumns":)" + QByteArray::number(value) + '}'), -1) << text;
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, LibraryDecoding, testing::ValuesIn(decodeCases),
                          [](const testing::TestParamInfo<DecodeCase>& info) {

@@ -5,6 +5,7 @@
 #include "model/Uuid.h"
 #include "store/CompanionStore.h"
 #include "ui/appearance/ColorScheme.h"
+#include "ui/window/FolderSidebar.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,7 +28,7 @@ namespace {
 constexpr int windowWidth = 1180;
 constexpr int windowHeight = 800;
 
-enum class State { NoHost, UpdateOffered, AppStoreFolder, FolderWithItems, ErrorAlert };
+enum class State { NoHost, UpdateOffered, AppStoreFolder, FolderWithItems, DropTargeted, ErrorAlert };
 
 struct Shot
 {
@@ -231,6 +232,14 @@ bool writeShot(const Shot& shot, ColorScheme scheme, const QString& output, cons
     case State::AppStoreFolder:
         app.view().setSelection(appStoreFolderID());
         break;
+    case State::DropTargeted: {
+        // A file drag over the third row, once its highlight has grown in.
+        app.view().setSelection(store.folders().first().id);
+        const QUuid target = store.folders()[2].id;
+        app.view().sidebar()->setDropTargetedFolderID(target);
+        wait([&] { return app.view().sidebar()->highlightProgress(target, true) >= 1; });
+        break;
+    }
     case State::ErrorAlert:
         store.setErrorMessage(QStringLiteral("Orvane could not be verified: its code signature is not valid."));
         wait([&] { return app.view().errorAlert() && app.view().errorAlert()->isVisible(); });
@@ -256,6 +265,7 @@ bool writeWindowGallery(const QString& output, const QList<DockFolderItem>& item
         {"update-offered", State::UpdateOffered},
         {"app-store-folder", State::AppStoreFolder},
         {"folder-with-items", State::FolderWithItems},
+        {"drop-targeted-row", State::DropTargeted},
         {"error-alert", State::ErrorAlert},
     };
     bool ok = true;

@@ -92,6 +92,15 @@ QColor withOpacity(QColor color, double opacity)
     return color;
 }
 
+QString cssColor(const QColor& color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
 void setTextColor(QWidget* label, const QColor& color)
 {
     QPalette palette = label->palette();

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QString>
 
 class QWidget;
 
@@ -31,6 +32,9 @@ QColor grey(double level);
 
 // The colour with its alpha multiplied by the given opacity.
 QColor withOpacity(QColor color, double opacity);
+
+// The colour as a style sheet writes it.
+QString cssColor(const QColor& color);
 
 // Sets the colour a label's text is drawn in.
 void setTextColor(QWidget* label, const QColor& color);

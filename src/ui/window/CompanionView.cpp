@@ -38,6 +38,8 @@ constexpr int alertSymbolSize = 44;
 const QColor destructiveColor(255, 59, 48);
 // The sidebar is the window's colour a shade towards the text.
 constexpr double sidebarTint = 0.045;
+constexpr double hoverOpacity = 0.10;
+constexpr double pressedOpacity = 0.18;
 
 // Texts from outside (an error's description) are shown as they are, never read as markup.
 void setPlainInformativeText(QMessageBox* box, const QString& text)
@@ -371,13 +373,20 @@ void CompanionView::refreshColors()
                                       float(window.greenF() + (text.greenF() - window.greenF()) * sidebarTint),
                                       float(window.blueF() + (text.blueF() - window.blueF()) * sidebarTint)));
     m_sidebarColumn->setPalette(sidebar);
-    m_actionsButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    const QColor line = SemanticColors::separator(scheme);
-    m_splitter->setStyleSheet(QStringLiteral("QSplitter::handle { background: rgba(%1, %2, %3, %4); }")
-                                  .arg(line.red())
-                                  .arg(line.green())
-                                  .arg(line.blue())
-                                  .arg(line.alpha()));
+    // Borderless toolbar buttons that still show where the keyboard focus is.
+    const QString toolButtons =
+        QStringLiteral("QToolButton { border: 2px solid transparent; border-radius: 6px; background: transparent; }"
+                       "QToolButton:hover { background: %1; }"
+                       "QToolButton:pressed { background: %2; }"
+                       "QToolButton:focus { border-color: %3; }"
+                       "QToolButton::menu-indicator { image: none; width: 0; }")
+            .arg(SemanticColors::cssColor(SemanticColors::withOpacity(label, hoverOpacity)),
+                 SemanticColors::cssColor(SemanticColors::withOpacity(label, pressedOpacity)),
+                 SemanticColors::cssColor(SemanticColors::accent(this)));
+    m_newFolderButton->setStyleSheet(toolButtons);
+    m_actionsButton->setStyleSheet(toolButtons);
+    m_splitter->setStyleSheet(QStringLiteral("QSplitter::handle { background: %1; }")
+                                  .arg(SemanticColors::cssColor(SemanticColors::separator(scheme))));
 }
 
 void CompanionView::foldersChanged()

@@ -9,15 +9,6 @@ namespace {
 constexpr double smallControlTextRatio = 11.0 / 13.0;
 constexpr int cornerRadius = 6;
 
-QString rgba(const QColor& color)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
-
 } // namespace
 
 namespace ProminentButtonStyle {
@@ -42,11 +33,12 @@ void apply(QPushButton* button, Size size)
                                          "QPushButton:pressed { background: %5; border-color: %5; }"
                                          "QPushButton:focus { border-color: %6; }"
                                          "QPushButton:disabled { background: %7; border-color: %7; }")
-                              .arg(rgba(accent))
+                              .arg(SemanticColors::cssColor(accent))
                               .arg(cornerRadius)
-                              .arg(padding, rgba(accent.lighter(110)), rgba(accent.darker(115)),
-                                   rgba(SemanticColors::withOpacity(accent.darker(160), 0.9)),
-                                   rgba(SemanticColors::withOpacity(accent, 0.4))));
+                              .arg(padding, SemanticColors::cssColor(accent.lighter(110)),
+                                   SemanticColors::cssColor(accent.darker(115)),
+                                   SemanticColors::cssColor(SemanticColors::withOpacity(accent.darker(160), 0.9)),
+                                   SemanticColors::cssColor(SemanticColors::withOpacity(accent, 0.4))));
 }
 
 } // namespace ProminentButtonStyle
