@@ -4,6 +4,7 @@
 #include "FeedServer.h"
 #include "model/AppStoreFolder.h"
 #include "platform/LinuxMainBundle.h"
+#include "platform/ProcessTable.h"
 #include "store/StoreTesting.h"
 #include "support/BuildPaths.h"
 #include "ui/window/ContentUnavailableView.h"
@@ -12,13 +13,16 @@
 #include "ui/window/MASFolderDetailView.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <utility>
 
 namespace {
 
@@ -28,6 +32,42 @@ void PrintTo(Host host, std::ostream* out)
 {
     *out << (host == Host::Installed ? "installed" : "missing");
 }
+
+// The real workspace, with a note of every application it was asked to open and how that ended.
+class OpenedApplications : public Workspace
+{
+public:
+    explicit OpenedApplications(std::shared_ptr<Workspace> real)
+        : m_real(std::move(real))
+    {}
+
+    std::optional<QString> urlForApplication(const QString& bundleIdentifier) const override
+    {
+        return m_real->urlForApplication(bundleIdentifier);
+    }
+    void openApplication(const QString& bundlePath, bool activates, OpenCompletion completion) override
+    {
+        opened.append({bundlePath, activates});
+        m_real->openApplication(bundlePath, activates, [this, completion](const std::optional<QString>& failure) {
+            error = failure;
+            completed = true;
+            completion(failure);
+        });
+    }
+    QList<std::shared_ptr<RunningApplication>> runningApplications(const QString& bundleIdentifier) const override
+    {
+        return m_real->runningApplications(bundleIdentifier);
+    }
+    void activateFileViewerSelecting(const QString& path) override { m_real->activateFileViewerSelecting(path); }
+    bool openURL(const QUrl& url) override { return m_real->openURL(url); }
+
+    QList<std::pair<QString, bool>> opened;
+    bool completed = false;
+    std::optional<QString> error;
+
+private:
+    std::shared_ptr<Workspace> m_real;
+};
 
 class CompanionViewTest : public StoreTest
 {
@@ -141,9 +181,12 @@ TEST_F(CompanionViewTest, RowsShowTheInstalledStateOfTheStoresScan)
 
 TEST_F(CompanionViewTest, OpenOrvaneStartsTheHostBesideTheProgram)
 {
-    // The program's own bundle, with the sample host beside it.
+    // The program's own bundle, with the sample host beside it; the real workspace, with a note of what it
+    // was asked to open.
     CompanionEnvironment beside = environment();
     beside.mainBundle = std::make_shared<LinuxMainBundle>(BuildPaths::companionBundle());
+    auto workspace = std::make_shared<OpenedApplications>(beside.workspace);
+    beside.workspace = workspace;
     open(Host::Missing, beside);
     ASSERT_EQ(rowNames().value(0), QStringLiteral("Orvane"));
     clickRow(0);
@@ -151,23 +194,26 @@ TEST_F(CompanionViewTest, OpenOrvaneStartsTheHostBesideTheProgram)
     ASSERT_TRUE(appStoreView);
     EXPECT_EQ(appStoreView->shownOrvaneURL(), BuildPaths::sampleHost());
 
-    Workspace& workspace = *store->environment().workspace;
     QSet<qint64> before;
-    for (const auto& running : workspace.runningApplications(QStringLiteral("qv.Orvane")))
+    for (const auto& running : workspace->runningApplications(QStringLiteral("qv.Orvane")))
         before.insert(running->processIdentifier());
     QTest::mouseClick(appStoreView->openButton(), Qt::LeftButton);
-    std::shared_ptr<RunningApplication> started;
-    ASSERT_TRUE(waitUntil([&] {
-        for (const auto& running : workspace.runningApplications(QStringLiteral("qv.Orvane"))) {
-            if (!before.contains(running->processIdentifier()))
-                started = running;
-        }
-        return started != nullptr;
-    }));
-    started->terminate();
-    if (!waitUntil([&] { return started->isTerminated(); }))
-        started->forceTerminate();
-    EXPECT_TRUE(waitUntil([&] { return started->isTerminated(); }));
+    ASSERT_TRUE(waitUntil([&] { return workspace->completed; }));
+    EXPECT_EQ(workspace->opened, (QList<std::pair<QString, bool>>{{BuildPaths::sampleHost(), true}}));
+    EXPECT_EQ(workspace->error, std::nullopt);
+
+    // Other tests run the same sample host side by side, and a running host is brought forward rather than
+    // started twice; whatever this test started, it ends.
+    for (const auto& running : workspace->runningApplications(QStringLiteral("qv.Orvane"))) {
+        const auto environment = ProcessTable::environment(running->processIdentifier());
+        if (before.contains(running->processIdentifier()) || !environment ||
+            ProcessTable::environmentValue(*environment, "HOME") != QFile::encodeName(home.path()))
+            continue;
+        running->terminate();
+        if (!waitUntil([&] { return running->isTerminated(); }))
+            running->forceTerminate();
+        EXPECT_TRUE(waitUntil([&] { return running->isTerminated(); }));
+    }
 }
 
 TEST_F(CompanionViewTest, SelectionFollowsTheFolderList)
