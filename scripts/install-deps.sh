@@ -11,7 +11,7 @@ packages=(
     clang libclang-rt-14-dev clang-format
     xdg-utils dbus-daemon
     libheif-dev libmimalloc-dev
-    xvfb xauth xdotool x11-utils at-spi2-core python3-pyatspi dbus-x11
+    xvfb xauth xdotool x11-utils at-spi2-core python3-pyatspi dbus-x11 dbus-bin
 )
 
 missing=()

@@ -1,5 +1,4 @@
-#include "app/UpdateOnActivation.h"
-#include "store/CompanionStore.h"
+#include "app/OrvaneCompanionApp.h"
 
 #include <QApplication>
 
@@ -9,9 +8,9 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
     QApplication::setApplicationName(QStringLiteral("Orvane Companion"));
 
-    // Constructing the store runs the start-up: load the library, watch it, rebuild the installed Dock
-    // apps, check for updates. There is no window yet, so the program keeps running until it is stopped.
-    CompanionStore store;
-    checkForUpdatesOnActivation(app, store);
+    // Constructing the application builds the store, which runs the start-up: load the library, watch it,
+    // rebuild the installed Dock apps, check for updates.
+    OrvaneCompanionApp companion;
+    companion.show();
     return QApplication::exec();
 }

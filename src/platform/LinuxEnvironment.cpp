@@ -7,6 +7,7 @@
 #include "platform/PlistDockPreferences.h"
 #include "platform/SettingsUserDefaults.h"
 #include "platform/SyslogSystemLog.h"
+#include "platform/UpdateFeedOverride.h"
 
 #include <QCoreApplication>
 
@@ -33,5 +34,7 @@ CompanionEnvironment CompanionEnvironment::production()
         .expectedTeamIdentifier = QString::fromUtf8(BuildSettings::expectedTeamIdentifier),
         .updateFeedURL = QUrl(QString::fromUtf8(BuildSettings::updateFeedURL)),
     };
+    if (const auto feed = updateFeedOverride(qEnvironmentVariable("OVC_UPDATE_FEED_URL")))
+        environment.settings.updateFeedURL = *feed;
     return environment;
 }

@@ -14,6 +14,7 @@
 #include "ui/editor/CompanionStatusPanel.h"
 #include "ui/editor/DockButtonStyle.h"
 #include "ui/window/SidebarFolderThumbnail.h"
+#include "WindowGallery.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -295,7 +296,8 @@ int main(int argc, char** argv)
         QTextStream(stderr) << "cannot create a folder for the sample items\n";
         return 1;
     }
-    const QList<Scene> all = scenes(sampleItems(samples.path()));
+    const QList<DockFolderItem> items = sampleItems(samples.path());
+    const QList<Scene> all = scenes(items);
 
     QStringList written;
     bool ok = true;
@@ -363,6 +365,7 @@ int main(int argc, char** argv)
     }
     ok &= renderEditorGallery(output, samples.path(), written);
     ColorSchemes::force(std::nullopt);
+    ok &= writeWindowGallery(output, items, written);
 
     QTextStream out(stdout);
     for (const QString& path : written)

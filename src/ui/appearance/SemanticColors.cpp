@@ -71,6 +71,11 @@ QColor gray(ColorScheme scheme)
     return pick(scheme, QColor(142, 142, 147), QColor(152, 152, 157));
 }
 
+QColor separator(ColorScheme scheme)
+{
+    return labelLevel(scheme, 0.10, 0.12);
+}
+
 QColor accent(const QWidget* widget)
 {
     return (widget ? widget->palette() : QApplication::palette()).color(QPalette::Active, QPalette::Highlight);
@@ -85,6 +90,23 @@ QColor withOpacity(QColor color, double opacity)
 {
     color.setAlphaF(float(color.alphaF() * opacity));
     return color;
+}
+
+QString cssColor(const QColor& color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
+void setTextColor(QWidget* label, const QColor& color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    label->setPalette(palette);
 }
 
 } // namespace SemanticColors
@@ -104,6 +126,11 @@ QFont headline()
 QFont callout()
 {
     return scaled(12);
+}
+
+QFont subheadline()
+{
+    return scaled(11);
 }
 
 QFont caption()

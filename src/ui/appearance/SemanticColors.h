@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QString>
 
 class QWidget;
 
@@ -20,6 +21,9 @@ QColor green(ColorScheme scheme);
 QColor orange(ColorScheme scheme);
 QColor gray(ColorScheme scheme);
 
+// The hairline between a bar and the content under it.
+QColor separator(ColorScheme scheme);
+
 // The user's accent colour: the palette's highlight.
 QColor accent(const QWidget* widget);
 
@@ -29,6 +33,12 @@ QColor grey(double level);
 // The colour with its alpha multiplied by the given opacity.
 QColor withOpacity(QColor color, double opacity);
 
+// The colour as a style sheet writes it.
+QString cssColor(const QColor& color);
+
+// Sets the colour a label's text is drawn in.
+void setTextColor(QWidget* label, const QColor& color);
+
 } // namespace SemanticColors
 
 // Text styles relative to the application font, which stands for the system's body text.
@@ -37,6 +47,7 @@ namespace TextStyles {
 QFont body();
 QFont headline();
 QFont callout();
+QFont subheadline();
 QFont caption();
 QFont title2();
 

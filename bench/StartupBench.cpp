@@ -1,0 +1,264 @@
+// Start-up of the program to its first painted main window, with a heavy user's library (1,000 folders and
+// a Dock app on disk for each) against the same build with an empty library; the memory the process holds
+// once the window is painted; and one change announcement of the store with 1,000 rows on screen.
+//
+// Every start-up runs in a fresh child process (this program started again with --start), so that each
+// one pays for its own caches and its memory is its own. The host application is absent, so the start-up
+// rebuilds no Dock app: that work runs after the first paint and is measured by bench_dock_app_build.
+
+#include "app/OrvaneCompanionApp.h"
+#include "model/LibraryCodec.h"
+#include "SampleLibrary.h"
+#include "store/CompanionStore.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QWidget>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+constexpr int startsPerCase = 7;
+constexpr int changeRounds = 60;
+
+// Goals: what the large library may add to the empty one's start-up, and one frame per change.
+constexpr double startupGoalMs = 300;
+constexpr double memoryGoalMB = 100;
+constexpr double changeGoalMs = 16;
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray dockAppInfo(const DockFolder& folder)
+{
+    const QString id = folder.id.toString(QUuid::WithoutBraces).toUpper();
+    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>CFBundleExecutable</key>
+	<string>Orvane</string>
+	<key>CFBundleIdentifier</key>
+	<string>qv.Orvane.folder.%1</string>
+	<key>CFBundleName</key>
+	<string>%2</string>
+	<key>DockFolderID</key>
+	<string>%3</string>
+</dict>
+</plist>
+)")
+        .arg(QString::fromLatin1(folder.id.toByteArray(QUuid::Id128)), folder.name.toHtmlEscaped(), id)
+        .toUtf8();
+}
+
+// A home with the sample library and, for each folder, a Dock app bundle that names it.
+// Qt wants the runtime directory private.
+bool makeRuntimeDirectory(const QString& home)
+{
+    const QString path = home + QStringLiteral("/.runtime");
+    return QDir().mkpath(path) && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+bool prepareLargeHome(const QString& home)
+{
+    if (!makeRuntimeDirectory(home))
+        return false;
+    const DockFolderLibrary library = makeSampleLibrary();
+    if (!writeBytes(home + QStringLiteral("/.local/share/Orvane/Orvane.json"), encodeLibrary(library)))
+        return false;
+    for (const DockFolder& folder : library.folders) {
+        const QString bundle = home + QStringLiteral("/Applications/Orvane/") + folder.name + QStringLiteral(".app");
+        if (!writeBytes(bundle + QStringLiteral("/Contents/Info.plist"), dockAppInfo(folder)))
+            return false;
+    }
+    return true;
+}
+
+qint64 residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+// Sees the first paint in a window; the paint of the whole window is over once the event loop turn that
+// delivered it returns.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget* window)
+        : m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    bool hasPainted() const { return m_painted; }
+    void reset() { m_painted = false; }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && object->isWidgetType() &&
+            static_cast<QWidget*>(object)->window() == m_window)
+            m_painted = true;
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    bool m_painted = false;
+};
+
+void waitForPaint(PaintWatch& watch)
+{
+    while (!watch.hasPainted())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+}
+
+double median(QList<double> values)
+{
+    std::ranges::sort(values);
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+// One start-up in this process: prints "startup_ms rss_kb announcement_ms repaint_ms".
+int startOnce(int argc, char** argv, QElapsedTimer sinceMain)
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Orvane"));
+    QApplication::setApplicationName(QStringLiteral("Orvane Companion"));
+
+    // What main() does: the application object builds the store and the window.
+    OrvaneCompanionApp companion;
+    CompanionStore& store = companion.store();
+    QWidget& window = companion.window();
+    PaintWatch watch(&window);
+    companion.show();
+    waitForPaint(watch);
+    const double startupMs = double(sinceMain.nsecsElapsed()) / 1e6;
+    const qint64 rss = residentKilobytes();
+
+    // One change announcement: a folder in view renamed in memory; the announcement itself, and up to the
+    // repainted window.
+    QList<double> announcements, repaints;
+    if (store.folders().size() > 1) {
+        for (int round = 0; round < changeRounds; ++round) {
+            QList<DockFolder> folders = store.folders();
+            folders[round % 8].name += QLatin1Char('+');
+            watch.reset();
+            QElapsedTimer timer;
+            timer.start();
+            store.setFolders(std::move(folders));
+            announcements.append(double(timer.nsecsElapsed()) / 1e6);
+            waitForPaint(watch);
+            repaints.append(double(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    QTextStream(stdout) << startupMs << ' ' << rss << ' ' << median(announcements) << ' ' << median(repaints) << '\n';
+    return 0;
+}
+
+struct Start
+{
+    double startupMs = 0;
+    double rssMB = 0;
+    double announcementMs = 0;
+    double repaintMs = 0;
+};
+
+std::optional<Start> runChild(const QString& home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : environment.keys()) {
+        if (name.startsWith(QLatin1String("XDG_")))
+            environment.remove(name);
+    }
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/.runtime"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--start")});
+    if (!child.waitForFinished(10 * 60 * 1000) || child.exitCode() != 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() != 4)
+        return std::nullopt;
+    return Start{fields.at(0).toDouble(), fields.at(1).toDouble() / 1024, fields.at(2).toDouble(),
+                 fields.at(3).toDouble()};
+}
+
+std::optional<Start> measure(const QString& home)
+{
+    QList<double> startups, memory, announcements, repaints;
+    for (int i = 0; i < startsPerCase; ++i) {
+        const auto start = runChild(home);
+        if (!start)
+            return std::nullopt;
+        startups.append(start->startupMs);
+        memory.append(start->rssMB);
+        announcements.append(start->announcementMs);
+        repaints.append(start->repaintMs);
+    }
+    return Start{median(startups), median(memory), median(announcements), median(repaints)};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QElapsedTimer sinceMain;
+    sinceMain.start();
+    if (argc == 2 && QByteArrayView(argv[1]) == "--start")
+        return startOnce(argc, argv, sinceMain);
+
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTemporaryDir emptyHome, largeHome;
+    if (!emptyHome.isValid() || !largeHome.isValid() || !makeRuntimeDirectory(emptyHome.path()) ||
+        !prepareLargeHome(largeHome.path())) {
+        out << "could not prepare the homes\n";
+        return 1;
+    }
+    // The first start of each writes what a start leaves behind (settings, the library directory).
+    (void)runChild(emptyHome.path());
+    (void)runChild(largeHome.path());
+    const auto empty = measure(emptyHome.path());
+    const auto large = measure(largeHome.path());
+    if (!empty || !large) {
+        out << "a start-up failed\n";
+        return 1;
+    }
+    const double addedMs = large->startupMs - empty->startupMs;
+    const double addedMB = large->rssMB - empty->rssMB;
+    out << Qt::fixed;
+    out.setRealNumberPrecision(1);
+    out << "start-up to the first painted main window, median of " << startsPerCase << " starts\n";
+    out << "  empty library:                     " << empty->startupMs << " ms, " << empty->rssMB << " MB resident\n";
+    out << "  1,000 folders, 1,000 Dock apps:    " << large->startupMs << " ms, " << large->rssMB << " MB resident\n";
+    out << "  added by the large library:        " << addedMs << " ms (goal < " << startupGoalMs << "), " << addedMB
+        << " MB (goal < " << memoryGoalMB << ")\n";
+    out.setRealNumberPrecision(2);
+    out << "one change announcement, 1,000 rows: " << large->announcementMs << " ms (goal < " << changeGoalMs << "), "
+        << large->repaintMs << " ms up to the repainted window\n";
+    return 0;
+}

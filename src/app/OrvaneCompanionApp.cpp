@@ -1,0 +1,79 @@
+#include "app/OrvaneCompanionApp.h"
+
+#include "app/UpdateOnActivation.h"
+#include "model/Localized.h"
+#include "store/CompanionStore.h"
+#include "ui/editor/CompanionWindowBackground.h"
+#include "ui/window/CompanionView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
+
+namespace {
+
+constexpr int preferredWidth = 1180;
+constexpr int preferredHeight = 840;
+
+} // namespace
+
+OrvaneCompanionApp::OrvaneCompanionApp(QObject* parent)
+    : QObject(parent)
+    , m_store(std::make_unique<CompanionStore>())
+{
+    buildWindow();
+}
+
+OrvaneCompanionApp::OrvaneCompanionApp(CompanionEnvironment environment, QObject* parent)
+    : QObject(parent)
+    , m_store(std::make_unique<CompanionStore>(std::move(environment)))
+{
+    buildWindow();
+}
+
+// The window goes first: its views hold the store only weakly.
+OrvaneCompanionApp::~OrvaneCompanionApp()
+{
+    m_window.reset();
+}
+
+void OrvaneCompanionApp::buildWindow()
+{
+    if (qGuiApp)
+        checkForUpdatesOnActivation(*qGuiApp, *m_store);
+
+    m_window = std::make_unique<QMainWindow>();
+    m_window->setObjectName(QStringLiteral("companionWindow"));
+    m_view = new CompanionView(*m_store, m_window.get());
+    m_window->setCentralWidget(m_view);
+    m_window->setMinimumSize(minimumWidth, minimumHeight);
+    m_window->setWindowTitle(m_view->title());
+    connect(m_view, &CompanionView::titleChanged, m_window.get(), &QMainWindow::setWindowTitle);
+    CompanionWindowBackground::apply(m_view);
+
+    QMenu* file = m_window->menuBar()->addMenu(localized("&File"));
+    // Replaces the platform's new-window command; unlike the toolbar button it leaves the selection alone.
+    m_newFolder = file->addAction(localized("New Dock Folder"));
+    m_newFolder->setObjectName(QStringLiteral("newDockFolderCommand"));
+    m_newFolder->setShortcut(QKeySequence::New);
+    m_newFolder->setShortcutContext(Qt::ApplicationShortcut);
+    connect(m_newFolder, &QAction::triggered, m_store.get(), [store = m_store.get()] { store->addFolder(); });
+    file->addSeparator();
+    QAction* quit = file->addAction(localized("Quit Orvane Companion"));
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
+}
+
+void OrvaneCompanionApp::show()
+{
+    QSize size(preferredWidth, preferredHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize());
+    m_window->resize(size.expandedTo(m_window->minimumSize()));
+    m_window->show();
+}

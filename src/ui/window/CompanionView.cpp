@@ -1,0 +1,525 @@
+#include "ui/window/CompanionView.h"
+
+#include "model/AppStoreFolder.h"
+#include "model/Localized.h"
+#include "store/CompanionStore.h"
+#include "ui/appearance/ColorScheme.h"
+#include "ui/appearance/SemanticColors.h"
+#include "ui/appearance/Symbols.h"
+#include "ui/editor/CompanionFolderDetail.h"
+#include "ui/window/ContentUnavailableView.h"
+#include "ui/window/FolderListModel.h"
+#include "ui/window/FolderSidebar.h"
+#include "ui/window/ListMove.h"
+#include "ui/window/MASFolderDetailView.h"
+#include "ui/window/OrvaneMissingBanner.h"
+#include "ui/window/UpdateAvailableBanner.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace {
+
+constexpr int toolbarHeight = 38;
+constexpr int toolbarPadding = 10;
+constexpr int toolButtonSize = 26;
+constexpr int toolIconSize = 18;
+constexpr int alertTextWidth = 300;
+constexpr int alertSymbolSize = 44;
+const QColor destructiveColor(255, 59, 48);
+// The sidebar is the window's colour a shade towards the text.
+constexpr double sidebarTint = 0.045;
+constexpr double hoverOpacity = 0.10;
+constexpr double pressedOpacity = 0.18;
+
+// Texts from outside (an error's description) are shown as they are, never read as markup.
+void setPlainInformativeText(QMessageBox* box, const QString& text)
+{
+    box->setInformativeText(text);
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        label->setTextFormat(Qt::PlainText);
+        // Room for a message of a few lines rather than a narrow column.
+        label->setMinimumWidth(alertTextWidth);
+    }
+}
+
+// An alert in the shape of the platform's: a symbol and a bold title over the message.
+void shapeAlert(QMessageBox* box, const QString& title, const QColor& symbolColor)
+{
+    box->setWindowTitle(title);
+    box->setText(title);
+    box->setTextFormat(Qt::PlainText);
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        label->setFont(TextStyles::headline());
+    }
+    const qreal ratio = box->devicePixelRatioF();
+    box->setIconPixmap(Symbols::icon(u"exclamationmark.triangle.fill", symbolColor)
+                           .pixmap(QSize(alertSymbolSize, alertSymbolSize), ratio));
+}
+
+QString emptyStateDescription()
+{
+    // The key names the shortcut as the Mac writes it; elsewhere the platform's own spelling is shown.
+    QString text = localized("Choose a folder from the sidebar or create one with ⌘N.");
+    text.replace(QStringLiteral("⌘N"), QKeySequence(QKeySequence::New).toString(QKeySequence::NativeText));
+    return text;
+}
+
+} // namespace
+
+CompanionView::CompanionView(CompanionStore& store, QWidget* parent)
+    : QWidget(parent)
+    , m_store(&store)
+    , m_model(new FolderListModel(this))
+{
+    setObjectName(QStringLiteral("companionView"));
+
+    m_missingBanner = new OrvaneMissingBanner(this);
+    m_updateBanner = new UpdateAvailableBanner(store.environment().workspace, this);
+    connect(m_updateBanner, &UpdateAvailableBanner::dismissRequested, this, [this] {
+        if (m_store)
+            m_store->dismissUpdate();
+    });
+
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("splitView"));
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setHandleWidth(1);
+    m_splitter->addWidget(makeSidebarColumn());
+
+    m_detail = new QStackedWidget(m_splitter);
+    m_detail->setObjectName(QStringLiteral("detailColumn"));
+    m_detail->setAutoFillBackground(true);
+    m_detail->setBackgroundRole(QPalette::Base);
+    m_emptyState = new ContentUnavailableView(QStringLiteral("folder"), localized("Select a Folder"),
+                                              emptyStateDescription(), m_detail);
+    m_emptyState->setObjectName(QStringLiteral("selectFolderPlaceholder"));
+    m_detail->addWidget(m_emptyState);
+    m_appStoreDetail = new MASFolderDetailView(store, m_detail);
+    m_detail->addWidget(m_appStoreDetail);
+    m_splitter->addWidget(m_detail);
+    m_splitter->setCollapsible(0, false);
+    m_splitter->setCollapsible(1, false);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({sidebarWidth, 100000});
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_missingBanner);
+    column->addWidget(m_updateBanner);
+    column->addWidget(m_splitter, 1);
+
+    connect(m_sidebar, &FolderSidebar::moveRequested, this, &CompanionView::moveFolders);
+    connect(m_sidebar, &FolderSidebar::dropTargetRequested, this, [this](const QUuid& id, bool isTargeted) {
+        // Leaving clears the highlight whatever row holds it.
+        m_sidebar->setDropTargetedFolderID(isTargeted ? std::optional(id) : std::nullopt);
+    });
+    connect(m_sidebar, &FolderSidebar::filesDropped, this, [this](const QList<QUrl>& urls, const QUuid& id) {
+        if (m_store && !urls.isEmpty())
+            m_store->addItems(urls, id);
+    });
+    connect(m_sidebar->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CompanionView::listSelectionChanged);
+
+    connect(&store, &CompanionStore::foldersChanged, this, &CompanionView::foldersChanged);
+    connect(&store, &CompanionStore::lockedFolderIDsChanged, this, [this] {
+        refreshRows();
+        showDetail();
+    });
+    connect(&store, &CompanionStore::dockAppsChanged, this, &CompanionView::refreshHostPresence);
+    connect(&store, &CompanionStore::availableUpdateChanged, this, &CompanionView::refreshBanners);
+    connect(&store, &CompanionStore::errorMessageChanged, this, &CompanionView::presentError);
+
+    refreshColors();
+    refreshHostPresence();
+    presentError();
+}
+
+CompanionView::~CompanionView() = default;
+
+QWidget* CompanionView::makeSidebarColumn()
+{
+    m_sidebarColumn = new QWidget(m_splitter);
+    m_sidebarColumn->setObjectName(QStringLiteral("sidebarColumn"));
+    m_sidebarColumn->setAccessibleName(localized("Dock Folders"));
+    m_sidebarColumn->setAutoFillBackground(true);
+    m_sidebarColumn->setMinimumWidth(sidebarWidth);
+    m_sidebarColumn->setMaximumWidth(sidebarMaximumWidth);
+
+    auto* toolbar = new QWidget(m_sidebarColumn);
+    toolbar->setObjectName(QStringLiteral("sidebarToolbar"));
+    toolbar->setFixedHeight(toolbarHeight);
+    auto* bar = new QHBoxLayout(toolbar);
+    bar->setContentsMargins(toolbarPadding + 6, 0, toolbarPadding, 0);
+    bar->setSpacing(4);
+    m_sidebarTitle = new QLabel(localized("Dock Folders"), toolbar);
+    QFont titleFont = TextStyles::headline();
+    m_sidebarTitle->setFont(titleFont);
+    bar->addWidget(m_sidebarTitle);
+    bar->addStretch(1);
+
+    m_newFolderButton = new QToolButton(toolbar);
+    m_newFolderButton->setObjectName(QStringLiteral("newDockFolderButton"));
+    m_newFolderButton->setText(localized("New Dock Folder"));
+    m_newFolderButton->setToolTip(localized("New Dock Folder"));
+    m_newFolderButton->setAccessibleName(localized("New Dock Folder"));
+    m_newFolderButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_newFolderButton->setAutoRaise(true);
+    m_newFolderButton->setFixedSize(toolButtonSize, toolButtonSize);
+    m_newFolderButton->setIconSize(QSize(toolIconSize, toolIconSize));
+    connect(m_newFolderButton, &QToolButton::clicked, this, &CompanionView::addFolderAndSelect);
+    bar->addWidget(m_newFolderButton);
+
+    m_actionsMenu = new QMenu(this);
+    m_actionsMenu->setObjectName(QStringLiteral("folderActionsMenu"));
+    m_addAllToDock = m_actionsMenu->addAction(localized("Add All to Dock"));
+    m_addAllToDock->setObjectName(QStringLiteral("addAllToDockAction"));
+    connect(m_addAllToDock, &QAction::triggered, this, [this] {
+        if (m_store)
+            m_store->addAllToDock();
+    });
+    m_actionsMenu->addSeparator();
+    m_reset = m_actionsMenu->addAction(localized("Reset Companion…"));
+    m_reset->setObjectName(QStringLiteral("resetCompanionAction"));
+    connect(m_reset, &QAction::triggered, this, &CompanionView::confirmReset);
+
+    m_actionsButton = new QToolButton(toolbar);
+    m_actionsButton->setObjectName(QStringLiteral("folderActionsButton"));
+    m_actionsButton->setText(localized("More"));
+    m_actionsButton->setToolTip(localized("More"));
+    m_actionsButton->setAccessibleName(localized("More"));
+    m_actionsButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_actionsButton->setAutoRaise(true);
+    m_actionsButton->setFixedSize(toolButtonSize + 8, toolButtonSize);
+    m_actionsButton->setIconSize(QSize(toolIconSize, toolIconSize));
+    m_actionsButton->setPopupMode(QToolButton::InstantPopup);
+    m_actionsButton->setMenu(m_actionsMenu);
+    bar->addWidget(m_actionsButton);
+
+    m_sidebar = new FolderSidebar(m_model, m_sidebarColumn);
+    m_sidebar->setAccessibleName(localized("Dock Folders"));
+
+    auto* layout = new QVBoxLayout(m_sidebarColumn);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolbar);
+    layout->addWidget(m_sidebar, 1);
+
+    setTabOrder(m_newFolderButton, m_actionsButton);
+    setTabOrder(m_actionsButton, m_sidebar);
+    return m_sidebarColumn;
+}
+
+void CompanionView::setSelection(const std::optional<QUuid>& folderID)
+{
+    m_selection = folderID;
+    syncListSelection();
+    showDetail();
+}
+
+QWidget* CompanionView::detail() const
+{
+    return m_detail->currentWidget();
+}
+
+void CompanionView::addFolderAndSelect()
+{
+    if (!m_store)
+        return;
+    const DockFolder folder = m_store->addFolder();
+    setSelection(folder.id);
+    const int row = m_model->rowOf(folder.id);
+    if (row >= 0)
+        m_sidebar->scrollTo(m_model->index(row));
+}
+
+void CompanionView::confirmReset()
+{
+    if (m_resetDialog)
+        return;
+    m_isConfirmingReset = true;
+    auto* dialog = new QMessageBox(this);
+    m_resetDialog = dialog;
+    dialog->setObjectName(QStringLiteral("resetConfirmation"));
+    shapeAlert(dialog, localized("Reset Companion?"), SemanticColors::orange(ColorSchemes::of(this)));
+    setPlainInformativeText(dialog, localized("This removes all Companion folders, their Dock icons, and Companion "
+                                              "data. The free Orvane folder is unaffected. This cannot be undone."));
+    QPushButton* reset = dialog->addButton(localized("Reset Everything"), QMessageBox::DestructiveRole);
+    reset->setObjectName(QStringLiteral("resetEverythingButton"));
+    QPalette destructive = reset->palette();
+    destructive.setColor(QPalette::ButtonText, destructiveColor);
+    reset->setPalette(destructive);
+    QPushButton* cancel = dialog->addButton(localized("Cancel"), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelResetButton"));
+    dialog->setDefaultButton(cancel);
+    dialog->setEscapeButton(cancel);
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &QMessageBox::buttonClicked, this, [this, reset](QAbstractButton* button) {
+        if (button != reset || !m_store)
+            return;
+        m_store->resetCompanion();
+        setSelection(m_store->firstFolderID());
+    });
+    connect(dialog, &QMessageBox::finished, this, [this, dialog] {
+        m_isConfirmingReset = false;
+        dialog->deleteLater();
+    });
+    dialog->open();
+}
+
+void CompanionView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_hasAppeared)
+        return;
+    m_hasAppeared = true;
+    if (!m_selection && m_store)
+        setSelection(m_store->firstFolderID());
+    m_sidebar->setFocus(Qt::OtherFocusReason);
+    if (QWidget* top = window()) {
+        top->raise();
+        top->activateWindow();
+    }
+    presentError();
+}
+
+void CompanionView::changeEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::PaletteChange:
+        refreshColors();
+        break;
+    case QEvent::ActivationChange:
+        // Orvane may have been installed or removed while the window was in the background.
+        if (isActiveWindow())
+            refreshHostPresence();
+        break;
+    default:
+        break;
+    }
+    QWidget::changeEvent(event);
+}
+
+void CompanionView::refreshHostPresence()
+{
+    if (!m_store)
+        return;
+    const std::optional<QString> orvaneURL = m_store->installedOrvaneURL();
+    m_isOrvaneInstalled = orvaneURL.has_value();
+    m_appStoreDetail->setOrvaneURL(orvaneURL);
+    refreshRows();
+    refreshBanners();
+    showDetail();
+}
+
+void CompanionView::refreshRows()
+{
+    if (!m_store)
+        return;
+    const QList<DockFolder>& folders = m_store->folders();
+    QList<FolderListModel::Row> rows;
+    rows.reserve(folders.size() + 1);
+    if (m_isOrvaneInstalled) {
+        DockFolder appStoreFolder;
+        appStoreFolder.id = appStoreFolderID();
+        appStoreFolder.name = QStringLiteral("Orvane");
+        rows.append({.folder = appStoreFolder, .isLocked = true, .isInstalled = true, .isAppStoreRow = true});
+    }
+    for (const DockFolder& folder : folders)
+        rows.append({.folder = folder, .isLocked = false, .isInstalled = m_store->isDockAppInstalled(folder)});
+    m_model->setRows(std::move(rows));
+    if (m_model->dropTargetedFolderID() && m_model->rowOf(*m_model->dropTargetedFolderID()) < 0)
+        m_sidebar->setDropTargetedFolderID(std::nullopt);
+    m_addAllToDock->setEnabled(!folders.isEmpty());
+    syncListSelection();
+}
+
+void CompanionView::refreshBanners()
+{
+    if (!m_store)
+        return;
+    m_missingBanner->setVisible(!m_isOrvaneInstalled);
+    const std::optional<UpdateInfo>& update = m_store->availableUpdate();
+    if (update)
+        m_updateBanner->setInfo(*update);
+    m_updateBanner->setVisible(update.has_value());
+}
+
+void CompanionView::refreshColors()
+{
+    const ColorScheme scheme = ColorSchemes::of(this);
+    const QColor label = SemanticColors::label(scheme);
+    m_newFolderButton->setIcon(Symbols::icon(u"plus", label, SymbolWeight::Medium));
+    m_actionsButton->setIcon(Symbols::icon(u"ellipsis.circle", label));
+    m_addAllToDock->setIcon(Symbols::icon(u"square.stack.3d.up", label));
+    m_reset->setIcon(Symbols::icon(u"arrow.counterclockwise", destructiveColor));
+    SemanticColors::setTextColor(m_sidebarTitle, SemanticColors::secondaryLabel(scheme));
+    QPalette sidebar = palette();
+    const QColor window = sidebar.color(QPalette::Window);
+    const QColor text = sidebar.color(QPalette::WindowText);
+    sidebar.setColor(QPalette::Window,
+                     QColor::fromRgbF(float(window.redF() + (text.redF() - window.redF()) * sidebarTint),
+                                      float(window.greenF() + (text.greenF() - window.greenF()) * sidebarTint),
+                                      float(window.blueF() + (text.blueF() - window.blueF()) * sidebarTint)));
+    m_sidebarColumn->setPalette(sidebar);
+    // Borderless toolbar buttons that still show where the keyboard focus is.
+    const QString toolButtons =
+        QStringLiteral("QToolButton { border: 2px solid transparent; border-radius: 6px; background: transparent; }"
+                       "QToolButton:hover { background: %1; }"
+                       "QToolButton:pressed { background: %2; }"
+                       "QToolButton:focus { border-color: %3; }"
+                       "QToolButton::menu-indicator { image: none; width: 0; }")
+            .arg(SemanticColors::cssColor(SemanticColors::withOpacity(label, hoverOpacity)),
+                 SemanticColors::cssColor(SemanticColors::withOpacity(label, pressedOpacity)),
+                 SemanticColors::cssColor(SemanticColors::accent(this)));
+    m_newFolderButton->setStyleSheet(toolButtons);
+    m_actionsButton->setStyleSheet(toolButtons);
+    m_splitter->setStyleSheet(QStringLiteral("QSplitter::handle { background: %1; }")
+                                  .arg(SemanticColors::cssColor(SemanticColors::separator(scheme))));
+}
+
+void CompanionView::foldersChanged()
+{
+    refreshRows();
+    if (!m_store)
+        return;
+    // Keep the App Store folder and any folder still in the list; otherwise fall back to the first.
+    const bool keeps = m_selection && (*m_selection == appStoreFolderID() ||
+                                       std::ranges::any_of(m_store->folders(), [this](const DockFolder& folder) {
+                                           return folder.id == *m_selection;
+                                       }));
+    if (keeps)
+        showDetail();
+    else
+        setSelection(m_store->firstFolderID());
+}
+
+void CompanionView::syncListSelection()
+{
+    const int row = m_selection ? m_model->rowOf(*m_selection) : -1;
+    QItemSelectionModel* selection = m_sidebar->selectionModel();
+    const QModelIndex index = row >= 0 ? m_model->index(row) : QModelIndex();
+    if (index.isValid() && selection->isSelected(index) && selection->currentIndex() == index)
+        return;
+    m_isSyncingSelection = true;
+    if (index.isValid())
+        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    else
+        selection->clear();
+    m_isSyncingSelection = false;
+}
+
+void CompanionView::listSelectionChanged()
+{
+    if (m_isSyncingSelection)
+        return;
+    const QModelIndexList selected = m_sidebar->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return;
+    m_selection = selected.first().data(FolderListModel::FolderIDRole).toUuid();
+    showDetail();
+}
+
+void CompanionView::showDetail()
+{
+    if (!m_store)
+        return;
+    if (m_selection == appStoreFolderID()) {
+        m_detail->setCurrentWidget(m_appStoreDetail);
+        dropEditor();
+        setTitle(m_appStoreDetail->title());
+        return;
+    }
+    if (m_selection && m_store->folderBinding(m_selection)) {
+        // Another folder gets an editor of its own, with fresh view state.
+        if (!m_editor || m_editor->folderID() != *m_selection) {
+            dropEditor();
+            m_editor = new CompanionFolderDetail(*m_store, *m_selection, m_detail);
+            m_editor->setObjectName(QStringLiteral("folderDetail"));
+            connect(m_editor, &CompanionFolderDetail::titleChanged, this, [this](const QString& title) {
+                if (m_detail->currentWidget() == m_editor)
+                    setTitle(title);
+            });
+            m_detail->addWidget(m_editor);
+        }
+        m_detail->setCurrentWidget(m_editor);
+        setTitle(m_editor->title());
+        return;
+    }
+    m_detail->setCurrentWidget(m_emptyState);
+    dropEditor();
+    setTitle(localized("Orvane Companion"));
+}
+
+void CompanionView::dropEditor()
+{
+    if (!m_editor)
+        return;
+    m_detail->removeWidget(m_editor);
+    m_editor->deleteLater();
+    m_editor = nullptr;
+}
+
+void CompanionView::setTitle(const QString& title)
+{
+    if (m_title == title)
+        return;
+    m_title = title;
+    Q_EMIT titleChanged(title);
+}
+
+void CompanionView::presentError()
+{
+    // The alert hangs off the window, so it waits until the window is there.
+    if (!m_store || !m_hasAppeared)
+        return;
+    if (!m_store->hasError()) {
+        // Cleared elsewhere: the alert has nothing left to say.
+        if (m_errorAlert) {
+            m_errorAlert->disconnect(this);
+            m_errorAlert->close();
+            m_errorAlert->deleteLater();
+        }
+        return;
+    }
+    if (m_errorAlert) {
+        setPlainInformativeText(m_errorAlert, m_store->errorMessage());
+        return;
+    }
+    auto* alert = new QMessageBox(this);
+    m_errorAlert = alert;
+    alert->setObjectName(QStringLiteral("companionErrorAlert"));
+    shapeAlert(alert, localized("Companion Error"), SemanticColors::orange(ColorSchemes::of(this)));
+    setPlainInformativeText(alert, m_store->errorMessage());
+    QPushButton* ok = alert->addButton(localized("OK"), QMessageBox::RejectRole);
+    ok->setObjectName(QStringLiteral("errorOKButton"));
+    alert->setDefaultButton(ok);
+    alert->setEscapeButton(ok);
+    alert->setWindowModality(Qt::WindowModal);
+    connect(alert, &QMessageBox::finished, this, [this, alert] {
+        alert->deleteLater();
+        m_errorAlert = nullptr;
+        if (m_store)
+            m_store->setHasError(false);
+    });
+    alert->open();
+}
+
+void CompanionView::moveFolders(const QList<qsizetype>& sources, qsizetype destination)
+{
+    if (!m_store)
+        return;
+    m_store->setFolders(movedElements(m_store->folders(), sources, destination));
+    m_store->saveLibrary();
+}

@@ -1,0 +1,313 @@
+#include "ui/window/FolderSidebar.h"
+
+#include "ui/appearance/Animations.h"
+#include "ui/appearance/SemanticColors.h"
+#include "ui/editor/CompanionURLCollector.h"
+#include "ui/editor/FileDropAction.h"
+#include "ui/editor/FolderRowDropDelegate.h"
+#include "ui/window/CompanionFolderRow.h"
+#include "ui/window/FolderListModel.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qreal indicatorWidth = 2;
+
+} // namespace
+
+FolderSidebar::FolderSidebar(FolderListModel* model, QWidget* parent)
+    : QListView(parent)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("folderList"));
+    setModel(model);
+    setItemDelegate(new CompanionFolderRow(
+        [this](const QUuid& id, bool isDropTargeted) { return highlightProgress(id, isDropTargeted); }, this));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    setDropIndicatorShown(false);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    setMouseTracking(true);
+    connect(model, &QAbstractItemModel::modelReset, this, &FolderSidebar::forgetVanishedDropDelegates);
+}
+
+void FolderSidebar::setDropTargetedFolderID(const std::optional<QUuid>& folderID)
+{
+    const std::optional<QUuid> previous = m_model->dropTargetedFolderID();
+    if (previous == folderID)
+        return;
+    m_model->setDropTargetedFolderID(folderID);
+    if (previous)
+        animateHighlight(*previous, false);
+    if (folderID)
+        animateHighlight(*folderID, true);
+}
+
+qreal FolderSidebar::highlightProgress(const QUuid& folderID, bool isDropTargeted) const
+{
+    const auto found = m_highlight.constFind(folderID);
+    if (found != m_highlight.cend())
+        return *found;
+    return isDropTargeted ? 1 : 0;
+}
+
+qsizetype FolderSidebar::moveDestination(const QPoint& position) const
+{
+    const int offset = m_model->folderOffset();
+    const int folderCount = m_model->rowCount() - offset;
+    const QModelIndex under = indexAt(position);
+    int row = m_model->rowCount();
+    if (under.isValid()) {
+        const QRect rect = visualRect(under);
+        row = position.y() < rect.center().y() ? under.row() : under.row() + 1;
+    }
+    return std::clamp(row - offset, 0, folderCount);
+}
+
+void FolderSidebar::startDrag(Qt::DropActions)
+{
+    const QModelIndexList indexes = selectedIndexes();
+    QMimeData* data = m_model->mimeData(indexes);
+    if (!data)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    if (!indexes.isEmpty()) {
+        const QRect rect = visualRect(indexes.first());
+        QPixmap picture(rect.size() * devicePixelRatioF());
+        picture.setDevicePixelRatio(devicePixelRatioF());
+        picture.fill(Qt::transparent);
+        viewport()->render(&picture, QPoint(), QRegion(rect));
+        drag->setPixmap(picture);
+        drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - rect.topLeft());
+    }
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
+    setMoveIndicator(std::nullopt);
+}
+
+bool FolderSidebar::hoverDrag(const QMimeData* data, const QPoint& position)
+{
+    if (isFolderMove(data)) {
+        setMoveIndicator(moveDestination(position));
+        return true;
+    }
+    const std::optional<QUuid> folderID = fileDropFolder(position);
+    if (folderID != m_fileDropTarget)
+        leaveFileDropTarget();
+    if (!folderID || !dropDelegate(*folderID)->validateDrop(data))
+        return false;
+    if (m_fileDropTarget != folderID) {
+        m_fileDropTarget = folderID;
+        dropDelegate(*folderID)->dropEntered();
+    }
+    return true;
+}
+
+void FolderSidebar::endDragHover()
+{
+    setMoveIndicator(std::nullopt);
+    leaveFileDropTarget();
+}
+
+bool FolderSidebar::drop(const QMimeData* data, const QPoint& position)
+{
+    setMoveIndicator(std::nullopt);
+    if (isFolderMove(data)) {
+        const qsizetype destination = moveDestination(position);
+        QList<qsizetype> sources;
+        for (const QUuid& id : FolderListModel::folderIDs(data)) {
+            const int row = m_model->rowOf(id);
+            if (row >= m_model->folderOffset())
+                sources.append(row - m_model->folderOffset());
+        }
+        if (!sources.isEmpty())
+            Q_EMIT moveRequested(sources, destination);
+        return true;
+    }
+    const std::optional<QUuid> folderID = fileDropFolder(position);
+    if (folderID != m_fileDropTarget)
+        leaveFileDropTarget();
+    m_fileDropTarget.reset();
+    if (!folderID || !dropDelegate(*folderID)->validateDrop(data))
+        return false;
+    dropDelegate(*folderID)->performDrop(data);
+    return true;
+}
+
+void FolderSidebar::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (isFolderMove(event->mimeData())) {
+        hoverDrag(event->mimeData(), event->position().toPoint());
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        return;
+    }
+    hoverDrag(event->mimeData(), event->position().toPoint());
+    // Files may enter over a gap or the App Store row and still reach a folder row.
+    if (offersFileURLs(event->mimeData()))
+        acceptFileDrop(*event);
+    else
+        event->ignore();
+}
+
+void FolderSidebar::dragMoveEvent(QDragMoveEvent* event)
+{
+    // The base class scrolls the list while the drag is near its edges.
+    QListView::dragMoveEvent(event);
+    const bool isMove = isFolderMove(event->mimeData());
+    if (!hoverDrag(event->mimeData(), event->position().toPoint())) {
+        event->ignore();
+    } else if (isMove) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        acceptFileDrop(*event);
+    }
+}
+
+void FolderSidebar::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    QListView::dragLeaveEvent(event);
+    endDragHover();
+}
+
+void FolderSidebar::dropEvent(QDropEvent* event)
+{
+    const bool isMove = isFolderMove(event->mimeData());
+    if (!drop(event->mimeData(), event->position().toPoint())) {
+        event->ignore();
+    } else if (isMove) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        acceptFileDrop(*event);
+    }
+}
+
+void FolderSidebar::paintEvent(QPaintEvent* event)
+{
+    QListView::paintEvent(event);
+    if (!m_moveIndicator)
+        return;
+    const int row = int(*m_moveIndicator) + m_model->folderOffset();
+    int y = 0;
+    if (row < m_model->rowCount())
+        y = visualRect(m_model->index(row)).top();
+    else if (m_model->rowCount() > 0)
+        y = visualRect(m_model->index(m_model->rowCount() - 1)).bottom() + 1;
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor accent = SemanticColors::accent(this);
+    const qreal left = CompanionFolderRow::rowInset;
+    const qreal right = viewport()->width() - CompanionFolderRow::rowInset;
+    painter.setPen(QPen(accent, indicatorWidth, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(left + 4, y), QPointF(right, y));
+    painter.setBrush(accent);
+    painter.drawEllipse(QPointF(left + 2, y), 3, 3);
+}
+
+bool FolderSidebar::isFolderMove(const QMimeData* data) const
+{
+    return data && data->hasFormat(FolderListModel::folderIDsMimeType());
+}
+
+std::optional<QUuid> FolderSidebar::fileDropFolder(const QPoint& position) const
+{
+    const QModelIndex under = indexAt(position);
+    if (!under.isValid() || under.data(FolderListModel::IsAppStoreRowRole).toBool())
+        return std::nullopt;
+    return under.data(FolderListModel::FolderIDRole).toUuid();
+}
+
+FolderRowDropDelegate* FolderSidebar::dropDelegate(const QUuid& folderID)
+{
+    FolderRowDropDelegate*& delegate = m_dropDelegates[folderID];
+    if (!delegate) {
+        delegate = new FolderRowDropDelegate(
+            [this, folderID](bool isTargeted) { Q_EMIT dropTargetRequested(folderID, isTargeted); },
+            [this, folderID](const QList<QUrl>& urls) { Q_EMIT filesDropped(urls, folderID); }, this);
+    }
+    return delegate;
+}
+
+void FolderSidebar::leaveFileDropTarget()
+{
+    if (const std::optional<QUuid> left = std::exchange(m_fileDropTarget, std::nullopt))
+        dropDelegate(*left)->dropExited();
+}
+
+void FolderSidebar::forgetVanishedDropDelegates()
+{
+    for (auto it = m_dropDelegates.begin(); it != m_dropDelegates.end();) {
+        if (m_model->rowOf(it.key()) < 0 && m_fileDropTarget != it.key()) {
+            // A drop still loading for a folder that is gone has nowhere to go.
+            delete it.value();
+            it = m_dropDelegates.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void FolderSidebar::setMoveIndicator(std::optional<qsizetype> destination)
+{
+    if (m_moveIndicator == destination)
+        return;
+    m_moveIndicator = destination;
+    viewport()->update();
+}
+
+void FolderSidebar::animateHighlight(const QUuid& folderID, bool isTargeted)
+{
+    if (QPointer<QVariantAnimation> running = m_highlightAnimations.take(folderID))
+        running->stop();
+    const qreal from = m_highlight.value(folderID, isTargeted ? 0 : 1);
+    const qreal to = isTargeted ? 1 : 0;
+    if (!Animations::areEnabled(this)) {
+        m_highlight.remove(folderID);
+        repaintRow(folderID);
+        return;
+    }
+    auto* animation = new QVariantAnimation(this);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->setDuration(CompanionFolderRow::highlightDurationMs);
+    animation->setEasingCurve(Animations::easeOut());
+    m_highlight.insert(folderID, from);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this, folderID](const QVariant& value) {
+        m_highlight.insert(folderID, value.toReal());
+        repaintRow(folderID);
+    });
+    connect(animation, &QVariantAnimation::finished, this, [this, folderID] {
+        m_highlight.remove(folderID);
+        m_highlightAnimations.remove(folderID);
+        repaintRow(folderID);
+    });
+    m_highlightAnimations.insert(folderID, animation);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void FolderSidebar::repaintRow(const QUuid& folderID)
+{
+    const int row = m_model->rowOf(folderID);
+    if (row < 0)
+        return;
+    // The row grows beyond its own rectangle while highlighted.
+    viewport()->update(visualRect(m_model->index(row)).adjusted(-4, -4, 4, 4));
+}

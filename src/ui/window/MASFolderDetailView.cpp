@@ -1,0 +1,135 @@
+#include "ui/window/MASFolderDetailView.h"
+
+#include "model/Localized.h"
+#include "store/CompanionStore.h"
+#include "ui/appearance/ColorScheme.h"
+#include "ui/appearance/FileIconCache.h"
+#include "ui/appearance/SemanticColors.h"
+#include "ui/appearance/Symbols.h"
+#include "ui/editor/CompanionStatusPanel.h"
+#include "ui/window/LockedFolderBanner.h"
+#include "ui/window/ProminentButtonStyle.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+constexpr int padding = 24;
+constexpr int sectionSpacing = 20;
+constexpr int headerSpacing = 16;
+constexpr int infoSpacing = 10;
+constexpr int nameSpacing = 5;
+constexpr double shadowOpacity = 0.22;
+// Qt's blur radius spreads about half as far as the design's.
+constexpr qreal shadowBlurRadius = 12;
+constexpr qreal shadowOffset = 3;
+
+} // namespace
+
+MASFolderDetailView::MASFolderDetailView(CompanionStore& store, QWidget* parent)
+    : QScrollArea(parent)
+    , m_store(&store)
+{
+    setObjectName(QStringLiteral("appStoreFolderDetail"));
+    setAccessibleName(title());
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setAutoFillBackground(false);
+
+    auto* content = new QWidget(this);
+    content->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(padding, padding, padding, padding);
+    column->setSpacing(sectionSpacing);
+
+    column->addWidget(new LockedFolderBanner(content));
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(headerSpacing);
+    m_icon = new QLabel(content);
+    m_icon->setObjectName(QStringLiteral("orvaneIcon"));
+    m_icon->setFixedSize(iconSize, iconSize);
+    auto* shadow = new QGraphicsDropShadowEffect(m_icon);
+    shadow->setColor(QColor::fromRgbF(0, 0, 0, float(shadowOpacity)));
+    shadow->setBlurRadius(shadowBlurRadius);
+    shadow->setOffset(0, shadowOffset);
+    m_icon->setGraphicsEffect(shadow);
+    header->addWidget(m_icon, 0, Qt::AlignTop);
+
+    auto* info = new QVBoxLayout;
+    info->setSpacing(infoSpacing);
+    auto* names = new QVBoxLayout;
+    names->setSpacing(nameSpacing);
+    m_nameCaption = new QLabel(localized("Dock Name"), content);
+    m_nameCaption->setFont(TextStyles::subheadline());
+    m_name = new QLabel(localized("Orvane"), content);
+    m_name->setFont(TextStyles::body());
+    m_name->setAccessibleDescription(m_nameCaption->text());
+    names->addWidget(m_nameCaption);
+    names->addWidget(m_name);
+    info->addLayout(names);
+    m_open = new QPushButton(localized("Open Orvane"), content);
+    m_open->setObjectName(QStringLiteral("openOrvaneButton"));
+    ProminentButtonStyle::apply(m_open);
+    connect(m_open, &QPushButton::clicked, this, [this] {
+        if (!m_store || !m_orvaneURL || !m_store->environment().workspace)
+            return;
+        // A launch that fails says nothing.
+        m_store->environment().workspace->openApplication(*m_orvaneURL, true, [](const std::optional<QString>&) {});
+    });
+    info->addWidget(m_open, 0, Qt::AlignLeft);
+    header->addLayout(info);
+    header->addStretch(1);
+    column->addLayout(header);
+
+    m_status = new CompanionStatusPanel(content);
+    m_status->setInstalled(true);
+    m_status->setLocked(true);
+    column->addWidget(m_status);
+    column->addStretch(1);
+
+    setWidget(content);
+    refreshColors();
+    setOrvaneURL(std::nullopt);
+}
+
+QString MASFolderDetailView::title() const
+{
+    return localized("Orvane");
+}
+
+void MASFolderDetailView::setOrvaneURL(const std::optional<QString>& orvaneURL)
+{
+    m_orvaneURL = orvaneURL;
+    if (m_orvaneURL) {
+        const QIcon icon = FileIconCache::shared().icon(*m_orvaneURL);
+        m_icon->setPixmap(icon.pixmap(QSize(iconSize, iconSize), devicePixelRatioF()));
+    } else {
+        m_icon->clear();
+    }
+    m_icon->setVisible(m_orvaneURL.has_value());
+    m_open->setVisible(m_orvaneURL.has_value());
+}
+
+void MASFolderDetailView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange) {
+        refreshColors();
+        ProminentButtonStyle::apply(m_open);
+    }
+    QScrollArea::changeEvent(event);
+}
+
+void MASFolderDetailView::refreshColors()
+{
+    const QColor secondary = SemanticColors::secondaryLabel(ColorSchemes::of(this));
+    SemanticColors::setTextColor(m_nameCaption, secondary);
+    SemanticColors::setTextColor(m_name, secondary);
+    m_open->setIcon(Symbols::icon(u"arrow.up.right.square", Qt::white));
+}

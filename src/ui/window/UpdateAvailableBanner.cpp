@@ -1,0 +1,72 @@
+#include "ui/window/UpdateAvailableBanner.h"
+
+#include "model/Localized.h"
+#include "ui/appearance/SemanticColors.h"
+#include "ui/appearance/Symbols.h"
+#include "ui/window/ProminentButtonStyle.h"
+
+#include <QEvent>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+constexpr int closeGlyphSize = 11;
+
+} // namespace
+
+UpdateAvailableBanner::UpdateAvailableBanner(std::shared_ptr<Workspace> workspace, QWidget* parent)
+    : TopBanner(Tint::Blue, QStringLiteral("arrow.down.circle.fill"), parent)
+    , m_workspace(std::move(workspace))
+    , m_download(new QPushButton(localized("Download"), this))
+    , m_close(new QToolButton(this))
+{
+    setObjectName(QStringLiteral("updateAvailableBanner"));
+    setSubtitle(localized("Download the latest version to get new features and bug fixes."));
+
+    m_download->setObjectName(QStringLiteral("downloadUpdateButton"));
+    ProminentButtonStyle::apply(m_download, ProminentButtonStyle::Size::Small);
+    connect(m_download, &QPushButton::clicked, this, [this] {
+        // Nothing is said when the URL cannot be opened.
+        if (m_workspace && m_info.downloadURL.isValid())
+            m_workspace->openURL(m_info.downloadURL);
+    });
+
+    m_close->setObjectName(QStringLiteral("dismissUpdateButton"));
+    m_close->setAutoRaise(true);
+    m_close->setFocusPolicy(Qt::StrongFocus);
+    m_close->setIconSize(QSize(closeGlyphSize, closeGlyphSize));
+    m_close->setText(localized("Dismiss Update"));
+    m_close->setToolTip(localized("Dismiss Update"));
+    m_close->setAccessibleName(localized("Dismiss Update"));
+    m_close->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    connect(m_close, &QToolButton::clicked, this, &UpdateAvailableBanner::dismissRequested);
+    refreshCloseIcon();
+
+    addTrailingWidget(m_download);
+    addTrailingWidget(m_close);
+}
+
+void UpdateAvailableBanner::setInfo(const UpdateInfo& info)
+{
+    m_info = info;
+    setTitle(titleFor(info.version));
+}
+
+QString UpdateAvailableBanner::titleFor(const QString& version)
+{
+    return localized("Orvane Companion %@ available", {version});
+}
+
+void UpdateAvailableBanner::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        refreshCloseIcon();
+    TopBanner::changeEvent(event);
+}
+
+void UpdateAvailableBanner::refreshCloseIcon()
+{
+    m_close->setIcon(
+        Symbols::icon(u"xmark", SemanticColors::secondaryLabel(ColorSchemes::of(this)), SymbolWeight::Medium));
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/Workspace.h"
+#include "ui/window/TopBanner.h"
+#include "update/UpdateInfo.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <memory>
+
+// Offers a newer build of the program until the user downloads or dismisses it.
+class UpdateAvailableBanner : public TopBanner
+{
+    Q_OBJECT
+
+public:
+    explicit UpdateAvailableBanner(std::shared_ptr<Workspace> workspace, QWidget* parent = nullptr);
+
+    void setInfo(const UpdateInfo& info);
+    const UpdateInfo& info() const { return m_info; }
+
+    static QString titleFor(const QString& version);
+
+    QPushButton* downloadButton() const { return m_download; }
+    QToolButton* closeButton() const { return m_close; }
+
+Q_SIGNALS:
+    // The close button: the main window dismisses this build.
+    void dismissRequested();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void refreshCloseIcon();
+
+    std::shared_ptr<Workspace> m_workspace;
+    UpdateInfo m_info;
+    QPointer<QPushButton> m_download;
+    QPointer<QToolButton> m_close;
+};
