@@ -173,7 +173,11 @@ private:
     static QString unreadableCopyNotice(const QString& copyPath);
     // Every folder id in the kept copies of unreadable library files; nothing when a copy cannot be read.
     std::optional<QSet<QUuid>> folderIDsInUnreadableCopies() const;
-    bool libraryFileChanged() const;
+    // Whether the file differs from the snapshot; remembers the file's identity when only that differs.
+    bool libraryFileChanged();
+    // Memory for the next read of the file, taken from bytes the store no longer needs.
+    QByteArray takeSpareLibraryBytes();
+    void keepSpareLibraryBytes(QByteArray&& bytes);
     // Loads the library first when someone else has written it since the store last read or wrote it.
     void reloadIfLibraryChanged();
 
@@ -191,6 +195,8 @@ private:
     // bytes have been kept aside before it is overwritten.
     bool m_libraryUnreadable = false;
     LibraryFileSnapshot m_librarySnapshot;
+    // A buffer the size of the file, so that a read of it does not fault in fresh memory each time.
+    QByteArray m_spareLibraryBytes;
     // Folders of the file under the reserved App Store id, with their positions there.
     std::vector<std::pair<qsizetype, DockFolder>> m_reservedFolders;
     // Written as the selected id while there are no folders; one per run.

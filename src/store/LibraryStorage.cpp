@@ -14,11 +14,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -41,7 +43,40 @@ bool nameTaken(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
-LibraryFileSnapshot readLibraryFile(const QString& path)
+FileIdentity identityOf(const struct stat& status)
+{
+    return {.device = std::uint64_t(status.st_dev),
+            .inode = std::uint64_t(status.st_ino),
+            .size = std::int64_t(status.st_size),
+            .modified = status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec,
+            .changed = status.st_ctim.tv_sec * 1'000'000'000LL + status.st_ctim.tv_nsec};
+}
+
+// Everything the file holds, into the memory `buffer` has where it is large enough; a file that grows
+// while it is read is read to its end.
+bool readWhole(int descriptor, std::int64_t expectedSize, QByteArray& buffer)
+{
+    // One byte more than expected, to see the end in the same pass.
+    buffer.resize(qsizetype(std::max<std::int64_t>(expectedSize, 0)) + 1);
+    qsizetype length = 0;
+    for (;;) {
+        if (length == buffer.size())
+            buffer.resize(buffer.size() * 2);
+        const ssize_t count = ::read(descriptor, buffer.data() + length, std::size_t(buffer.size() - length));
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (count == 0)
+            break;
+        length += qsizetype(count);
+    }
+    buffer.resize(length);
+    return true;
+}
+
+LibraryFileSnapshot readLibraryFile(const QString& path, QByteArray buffer = {})
 {
     const QByteArray encoded = QFile::encodeName(path);
     struct stat status
@@ -56,21 +91,29 @@ LibraryFileSnapshot readLibraryFile(const QString& path)
         return snapshot;
     }
     LibraryFileSnapshot snapshot;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        snapshot.bytes = file.readAll();
-        if (file.error() == QFileDevice::NoError) {
+    if (const int descriptor = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC); descriptor >= 0) {
+        struct stat before
+        {};
+        struct stat after
+        {};
+        const bool read = ::fstat(descriptor, &before) == 0 && readWhole(descriptor, before.st_size, buffer);
+        const bool unchanged = read && ::fstat(descriptor, &after) == 0 && identityOf(after) == identityOf(before);
+        ::close(descriptor);
+        if (read) {
             snapshot.status = LibraryFileSnapshot::Status::Read;
+            snapshot.bytes = std::move(buffer);
+            // The identity stands for these bytes only when nothing wrote the file while it was read, and
+            // only for a plain file that the name itself led to (a link's target can change behind it).
+            if (unchanged && S_ISREG(status.st_mode) && status.st_dev == before.st_dev &&
+                status.st_ino == before.st_ino) {
+                snapshot.identity = identityOf(before);
+                snapshot.identityKnown = true;
+            }
             return snapshot;
         }
     }
     snapshot.status = LibraryFileSnapshot::Status::Unreadable;
-    snapshot.bytes.clear();
-    snapshot.device = status.st_dev;
-    snapshot.inode = status.st_ino;
-    snapshot.size = status.st_size;
-    snapshot.modified = status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec;
-    snapshot.changed = status.st_ctim.tv_sec * 1'000'000'000LL + status.st_ctim.tv_nsec;
+    snapshot.identity = identityOf(status);
     return snapshot;
 }
 
@@ -111,7 +154,9 @@ void CompanionStore::loadLibrary()
 {
     m_isReloading = true;
     m_pendingReload.stop();
-    m_librarySnapshot = readLibraryFile(libraryFileURL());
+    LibraryFileSnapshot current = readLibraryFile(libraryFileURL(), takeSpareLibraryBytes());
+    keepSpareLibraryBytes(std::move(m_librarySnapshot.bytes));
+    m_librarySnapshot = std::move(current);
     std::optional<DockFolderLibrary> library;
     if (m_librarySnapshot.status == LibraryFileSnapshot::Status::Read)
         library = decodeLibrary(m_librarySnapshot.bytes);
@@ -167,9 +212,37 @@ std::optional<QSet<QUuid>> CompanionStore::folderIDsInUnreadableCopies() const
     return ids;
 }
 
-bool CompanionStore::libraryFileChanged() const
+bool CompanionStore::libraryFileChanged()
 {
-    return !(readLibraryFile(libraryFileURL()) == m_librarySnapshot);
+    const QString path = libraryFileURL();
+    // Any write changes the change time, which no writer can set: the same identity is the same bytes.
+    if (m_librarySnapshot.status == LibraryFileSnapshot::Status::Read && m_librarySnapshot.identityKnown) {
+        struct stat status
+        {};
+        if (::lstat(QFile::encodeName(path).constData(), &status) == 0 &&
+            identityOf(status) == m_librarySnapshot.identity)
+            return false;
+    }
+    LibraryFileSnapshot current = readLibraryFile(path, takeSpareLibraryBytes());
+    const bool changed = !current.sameContent(m_librarySnapshot);
+    if (!changed && current.status == LibraryFileSnapshot::Status::Read) {
+        m_librarySnapshot.identity = current.identity;
+        m_librarySnapshot.identityKnown = current.identityKnown;
+    }
+    keepSpareLibraryBytes(std::move(current.bytes));
+    return changed;
+}
+
+QByteArray CompanionStore::takeSpareLibraryBytes()
+{
+    return std::exchange(m_spareLibraryBytes, QByteArray());
+}
+
+void CompanionStore::keepSpareLibraryBytes(QByteArray&& bytes)
+{
+    // Bytes shared with someone else (the codec keeps what it wrote) cannot be written into.
+    if (bytes.isDetached() && bytes.capacity() > m_spareLibraryBytes.capacity())
+        m_spareLibraryBytes = std::move(bytes);
 }
 
 void CompanionStore::reloadIfLibraryChanged()
@@ -231,6 +304,8 @@ void CompanionStore::saveLibrary()
         setErrorMessage(message);
         return;
     }
+    // What stands under the name now is known by its bytes only: the next check reads it once.
+    keepSpareLibraryBytes(std::move(m_librarySnapshot.bytes));
     m_librarySnapshot = LibraryFileSnapshot();
     m_librarySnapshot.status = LibraryFileSnapshot::Status::Read;
     m_librarySnapshot.bytes = json;

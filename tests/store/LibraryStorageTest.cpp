@@ -8,8 +8,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
 #include <tuple>
 #include <utility>
 
@@ -370,6 +373,68 @@ TEST_P(EditAfterHostWrite, KeepsTheHostsChangeAndTheUsers)
 
 INSTANTIATE_TEST_SUITE_P(Edits, EditAfterHostWrite, ::testing::ValuesIn(editsAfterHostWrite),
                          [](const auto& info) { return std::string(info.param.label); });
+
+std::int64_t changeTimeOf(const QString& path)
+{
+    struct stat status
+    {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0
+               ? status.st_ctim.tv_sec * 1'000'000'000LL + status.st_ctim.tv_nsec
+               : -1;
+}
+
+class InPlaceRewrite : public StoreTest, public ::testing::WithParamInterface<bool>
+{};
+
+// Guards the shortcut of telling the file by its identity: a host rewrite in place that keeps the inode,
+// the size and the modification time (directly or through a link) must still be noticed before an edit.
+TEST_P(InPlaceRewrite, IsNoticedBeforeTheNextEdit)
+{
+    const bool throughLink = GetParam();
+    DockFolder a = makeFolder(QStringLiteral("A"));
+    DockFolder b = makeFolder(QStringLiteral("B"));
+    const QByteArray bytes = foreignLibraryJson({a, b}, a.id);
+    const QString file = throughLink ? home.filePath(QStringLiteral("elsewhere/Orvane.json")) : libraryPath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()) && QDir().mkpath(libraryDirectory()));
+    ASSERT_TRUE(writeFile(file, bytes));
+    if (throughLink) {
+        ASSERT_TRUE(QFile::link(file, libraryPath()));
+    }
+    auto store = makeStore();
+    ASSERT_EQ(store->folders(), (QList<DockFolder>{a, b}));
+
+    // Where the kernel keeps coarse times, the rewrite must fall after the clock has moved on.
+    const QString probe = home.filePath(QStringLiteral("probe"));
+    ASSERT_TRUE(waitUntil([&] { return writeFile(probe, "x") && changeTimeOf(probe) > changeTimeOf(file); }));
+    struct stat before
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &before), 0);
+    a.name = QStringLiteral("Z");
+    const QByteArray rewritten = foreignLibraryJson({a, b}, a.id);
+    ASSERT_EQ(rewritten.size(), bytes.size());
+    {
+        QFile inPlace(file);
+        ASSERT_TRUE(inPlace.open(QIODevice::WriteOnly | QIODevice::ExistingOnly));
+        ASSERT_EQ(inPlace.write(rewritten), rewritten.size());
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+    struct stat after
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+    store->renameFolder(b.id, QStringLiteral("B renamed"));
+    b.name = QStringLiteral("B renamed");
+    EXPECT_EQ(store->folders(), (QList<DockFolder>{a, b}));
+    const auto onDisk = libraryOnDisk();
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(onDisk->folders, (QList<DockFolder>{a, b}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, InPlaceRewrite, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ThroughALink" : "PlainFile"; });
 
 // Pins the reload delay between 150 and 300 ms. The 150 ms timer starts before the directory event can
 // arrive, the 300 ms one when it arrives; timers fire in the order of their deadlines, so a slow machine
