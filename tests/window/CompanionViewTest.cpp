@@ -148,6 +148,10 @@ TEST_P(AppStoreRowTest, ComesFirstOnlyWhileTheHostIsInstalled)
     auto* appStoreView = qobject_cast<MASFolderDetailView*>(view->detail());
     ASSERT_TRUE(appStoreView);
     EXPECT_TRUE(appStoreView->openButton()->isVisible());
+    // Guards against the host's icon showing at the small size its icon offers instead of 72 × 72 points.
+    auto* icon = appStoreView->findChild<QLabel*>(QStringLiteral("orvaneIcon"));
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->pixmap().deviceIndependentSize().toSize(), QSize(72, 72));
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, AppStoreRowTest, testing::Values(Host::Installed, Host::Missing),

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <cmath>
+
 namespace {
 
 constexpr int padding = 24;
@@ -109,7 +111,14 @@ void MASFolderDetailView::setOrvaneURL(const std::optional<QString>& orvaneURL)
     m_orvaneURL = orvaneURL;
     if (m_orvaneURL) {
         const QIcon icon = FileIconCache::shared().icon(*m_orvaneURL);
-        m_icon->setPixmap(icon.pixmap(QSize(iconSize, iconSize), devicePixelRatioF()));
+        const qreal ratio = devicePixelRatioF();
+        const int pixels = int(std::lround(iconSize * ratio));
+        QPixmap pixmap = icon.pixmap(QSize(pixels, pixels));
+        // An icon never grows past its largest image; a generic one may be far below 72 points.
+        if (pixmap.size() != QSize(pixels, pixels))
+            pixmap = pixmap.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        pixmap.setDevicePixelRatio(ratio);
+        m_icon->setPixmap(pixmap);
     } else {
         m_icon->clear();
     }
