@@ -196,6 +196,17 @@ TEST_F(AppPickerTest, KeyboardMovesThroughTheGridAndToggles)
     EXPECT_TRUE(added.isEmpty());
 }
 
+// Regression: Tab from the search field stopped on the grid's scroll area, where nothing showed the focus.
+TEST_F(AppPickerTest, TabFromTheSearchFieldReachesTheFirstCell)
+{
+    const QPointer<AppPickerSheet> sheet = openSheet();
+    QApplication::setActiveWindow(sheet);
+    QLineEdit* search = sheet->searchField()->lineEdit();
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key_Tab);
+    EXPECT_TRUE(sheet->cell(sheet->filteredApps().at(0))->hasFocus());
+}
+
 // Regression: a sheet closed while its scan still ran must neither crash nor keep anything alive.
 TEST_F(AppPickerTest, ClosingDuringTheScanIsSafe)
 {

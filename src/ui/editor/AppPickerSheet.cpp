@@ -141,6 +141,8 @@ AppPickerSheet::AppPickerSheet(QWidget* parent, std::function<void(const QList<Q
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scrollArea->setWidgetResizable(false);
+    // Tab goes straight from the search field to the cells; the area follows the focus by itself.
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_gridHost = new QWidget;
     m_gridHost->setAccessibleName(localized("Apps"));
     m_scrollArea->setWidget(m_gridHost);
