@@ -29,4 +29,8 @@ QColor pixelAt(const QImage& image, qreal x, qreal y);
 // Whether two colours match within a tolerance on every channel (0...255).
 bool near(const QColor& actual, const QColor& expected, int tolerance = 3);
 
+// The largest difference of any channel of any pixel; a null image or images of different sizes differ
+// entirely.
+int largestDifference(const QImage& a, const QImage& b);
+
 } // namespace AppearanceFixtures

@@ -345,25 +345,6 @@ TEST_F(DockIconPreviewTest, WidgetAnimatesChangesAndEndsOnTheNewLook)
     EXPECT_EQ(preview.iconGeometry().columns, 4);
 }
 
-// The largest difference of any channel of any pixel; images of different sizes differ entirely.
-int largestDifference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return 255;
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
-    int largest = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        for (int column = 0; column < x.width(); ++column) {
-            const QRgb p = x.pixel(column, row);
-            const QRgb q = y.pixel(column, row);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    }
-    return largest;
-}
-
 // Guards against fades that start from a picture never shown (a symbol giving way to an image faded out a
 // folder glyph while the symbol vanished at once).
 TEST_F(DockIconPreviewTest, FirstFrameOfEveryTransitionShowsTheOldLook)

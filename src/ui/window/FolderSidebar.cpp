@@ -150,6 +150,23 @@ bool FolderSidebar::drop(const QMimeData* data, const QPoint& position)
     return true;
 }
 
+namespace {
+
+// Accepts a drag the sidebar takes: a folder row as a move, files as the file drop action.
+void answer(QDropEvent& event, bool isTaken, bool isFolderMove)
+{
+    if (!isTaken) {
+        event.ignore();
+    } else if (isFolderMove) {
+        event.setDropAction(Qt::MoveAction);
+        event.accept();
+    } else {
+        acceptFileDrop(event);
+    }
+}
+
+} // namespace
+
 void FolderSidebar::dragEnterEvent(QDragEnterEvent* event)
 {
     if (isFolderMove(event->mimeData())) {
@@ -171,14 +188,7 @@ void FolderSidebar::dragMoveEvent(QDragMoveEvent* event)
     // The base class scrolls the list while the drag is near its edges.
     QListView::dragMoveEvent(event);
     const bool isMove = isFolderMove(event->mimeData());
-    if (!hoverDrag(event->mimeData(), event->position().toPoint())) {
-        event->ignore();
-    } else if (isMove) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
-        acceptFileDrop(*event);
-    }
+    answer(*event, hoverDrag(event->mimeData(), event->position().toPoint()), isMove);
 }
 
 void FolderSidebar::dragLeaveEvent(QDragLeaveEvent* event)
@@ -190,14 +200,7 @@ void FolderSidebar::dragLeaveEvent(QDragLeaveEvent* event)
 void FolderSidebar::dropEvent(QDropEvent* event)
 {
     const bool isMove = isFolderMove(event->mimeData());
-    if (!drop(event->mimeData(), event->position().toPoint())) {
-        event->ignore();
-    } else if (isMove) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
-        acceptFileDrop(*event);
-    }
+    answer(*event, drop(event->mimeData(), event->position().toPoint()), isMove);
 }
 
 void FolderSidebar::paintEvent(QPaintEvent* event)
