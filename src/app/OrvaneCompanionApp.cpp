@@ -1,9 +1,9 @@
 #include "app/OrvaneCompanionApp.h"
 
 #include "app/UpdateOnActivation.h"
-#include "model/Localized.h"
+#include "base/Localized.h"
 #include "store/CompanionStore.h"
-#include "ui/editor/CompanionWindowBackground.h"
+#include "ui/kit/CompanionWindowBackground.h"
 #include "ui/window/CompanionView.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "dockapps/BundleCopy.h"
 
+#include "base/FileDescriptor.h"
 #include "dockapps/DirectoryEntries.h"
 #include "dockapps/FileSystemError.h"
-#include "platform/FileDescriptor.h"
 
 #include <QByteArray>
 #include <QFile>

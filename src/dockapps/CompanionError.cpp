@@ -1,6 +1,6 @@
 #include "dockapps/CompanionError.h"
 
-#include "model/Localized.h"
+#include "base/Localized.h"
 
 QString CompanionError::description() const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DescribedError.h"
+#include "base/DescribedError.h"
 
 // The Dock-app errors. Each carries one text; its description is the localized message around it.
 class CompanionError : public DescribedError

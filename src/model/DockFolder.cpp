@@ -1,7 +1,6 @@
 #include "model/DockFolder.h"
 
-#include "model/Localized.h"
-#include "platform/Bookmarks.h"
+#include "base/Localized.h"
 
 #include <QFileInfo>
 
@@ -28,7 +27,7 @@ qsizetype extensionDot(const QString& component)
 
 } // namespace
 
-DockFolderItem DockFolderItem::fromURL(const QUrl& url, const Bookmarks& bookmarks)
+DockFolderItem DockFolderItem::fromURL(const QUrl& url, std::optional<QByteArray> bookmarkData)
 {
     DockFolderItem item;
     item.id = QUuid::createUuid();
@@ -36,7 +35,7 @@ DockFolderItem DockFolderItem::fromURL(const QUrl& url, const Bookmarks& bookmar
     const qsizetype dot = extensionDot(component);
     item.name = dot < 0 ? component : component.left(dot);
     item.url = url;
-    item.bookmarkData = bookmarks.securityScopedBookmark(url);
+    item.bookmarkData = std::move(bookmarkData);
     if (dot >= 0 && component.mid(dot + 1).toLower() == u"app")
         item.kind = Kind::Application;
     else if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir())

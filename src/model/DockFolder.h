@@ -10,8 +10,6 @@
 #include <optional>
 #include <string_view>
 
-class Bookmarks;
-
 struct DockFolderItem
 {
     enum class Kind { Application, Folder, File };
@@ -25,9 +23,9 @@ struct DockFolderItem
     bool operator==(const DockFolderItem&) const = default;
 
     // A new item for a dropped or picked location: name from the last path component without its
-    // extension, kind from the extension and the file system, a security-scoped bookmark when the
-    // platform grants one.
-    static DockFolderItem fromURL(const QUrl& url, const Bookmarks& bookmarks);
+    // extension, kind from the extension and the file system, and the security-scoped bookmark the
+    // platform granted for it, if any.
+    static DockFolderItem fromURL(const QUrl& url, std::optional<QByteArray> bookmarkData = std::nullopt);
 };
 
 struct DockFolder

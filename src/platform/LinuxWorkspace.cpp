@@ -1,6 +1,6 @@
 #include "platform/LinuxWorkspace.h"
 
-#include "model/Localized.h"
+#include "base/Localized.h"
 #include "platform/BundleInfo.h"
 #include "platform/LinuxRunningApplication.h"
 #include "platform/ProcessTable.h"

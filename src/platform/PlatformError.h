@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DescribedError.h"
+#include "base/DescribedError.h"
 
 // A failure of a platform service (file system, processes, property lists), with the platform's own text.
 class PlatformError : public DescribedError

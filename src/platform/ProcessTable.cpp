@@ -1,6 +1,6 @@
 #include "platform/ProcessTable.h"
 
-#include "platform/FileDescriptor.h"
+#include "base/FileDescriptor.h"
 
 #include <QFile>
 

@@ -1,3 +1,5 @@
+#include "dockapps/DockAppEngine.h"
+#include "platform/CompanionEnvironment.h"
 #include "store/CompanionStore.h"
 
 #include <QFile>
@@ -23,10 +25,10 @@ void CompanionStore::resetCompanion()
 
     for (const DockFolder& folder : m_folders) {
         if (!isLocked(folder.id))
-            m_dockApps.discardDockApps(folder.id);
+            m_dockApps->discardDockApps(folder.id);
     }
     // Also catches bundles of folders the library no longer has.
-    m_dockApps.removeAllDockApps();
+    m_dockApps->removeAllDockApps();
     // The whole file goes, the App Store folder kept from it too.
     if (QFile::remove(libraryFileURL()))
         m_librarySnapshot = LibraryFileSnapshot();

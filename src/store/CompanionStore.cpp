@@ -1,5 +1,9 @@
 #include "store/CompanionStore.h"
 
+#include "dockapps/DockAppEngine.h"
+#include "platform/CompanionEnvironment.h"
+#include "update/UpdateChecker.h"
+
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
@@ -16,10 +20,17 @@ CompanionStore::CompanionStore(QObject* parent)
 
 CompanionStore::CompanionStore(CompanionEnvironment environment, QObject* parent)
     : QObject(parent)
-    , m_environment(std::move(environment))
-    , m_dockApps(m_environment)
+    , m_environment(std::make_unique<CompanionEnvironment>(std::move(environment)))
+    , m_dockApps(std::make_unique<DockAppEngine>(*m_environment))
+    , m_updates(
+          std::make_unique<UpdateChecker>(UpdateChecker::Options{.feedURL = m_environment->settings.updateFeedURL,
+                                                                 .timeout = m_environment->settings.updateCheckTimeout,
+                                                                 .mainBundle = m_environment->mainBundle,
+                                                                 .userDefaults = m_environment->userDefaults,
+                                                                 .now = m_environment->now}))
 {
-    connect(&m_dockApps, &DockAppEngine::launchFailed, this, &CompanionStore::setErrorMessage);
+    connect(m_dockApps.get(), &DockAppEngine::launchFailed, this, &CompanionStore::setErrorMessage);
+    connect(m_updates.get(), &UpdateChecker::updateFound, this, &CompanionStore::setAvailableUpdate);
     m_pendingReload.setSingleShot(true);
     m_pendingReload.setInterval(reloadDelayMs);
     m_pendingReload.setTimerType(Qt::PreciseTimer);
@@ -31,9 +42,56 @@ CompanionStore::CompanionStore(CompanionEnvironment environment, QObject* parent
     checkForUpdatesIfNeeded();
 }
 
-CompanionStore::~CompanionStore()
+CompanionStore::~CompanionStore() = default;
+
+QString CompanionStore::orvaneBundleIdentifier() const
 {
-    endPendingUpdateChecks();
+    return DockAppEngine::orvaneBundleIdentifier();
+}
+
+QString CompanionStore::expectedTeamIdentifier() const
+{
+    return m_environment->settings.expectedTeamIdentifier;
+}
+
+std::optional<QString> CompanionStore::installedOrvaneURL() const
+{
+    return m_dockApps->installedOrvanePath();
+}
+
+void CompanionStore::checkForUpdatesIfNeeded()
+{
+    m_updates->checkIfNeeded();
+}
+
+QCoro::Task<> CompanionStore::performUpdateCheck()
+{
+    return m_updates->performCheck();
+}
+
+void CompanionStore::dismissUpdate()
+{
+    if (m_availableUpdate)
+        m_updates->dismiss(m_availableUpdate->build);
+    setAvailableUpdate(std::nullopt);
+}
+
+std::int64_t CompanionStore::ownBuildNumber() const
+{
+    return m_updates->ownBuildNumber();
+}
+
+void CompanionStore::openURL(const QUrl& url)
+{
+    if (m_environment->workspace)
+        m_environment->workspace->openURL(url);
+}
+
+void CompanionStore::openHost()
+{
+    // A host that fails to start says nothing: the button simply did not open it.
+    if (const std::optional<QString> host = installedOrvaneURL(); host && m_environment->workspace)
+        m_environment->workspace->openApplication(*host, true, [](const std::optional<QString>&) {});
 }
 
 void CompanionStore::setFolders(QList<DockFolder> folders)

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "dockapps/DockAppEngine.h"
 #include "model/AppStoreFolder.h"
 #include "model/DockFolder.h"
-#include "platform/CompanionEnvironment.h"
 #include "store/FolderBinding.h"
 #include "store/LibraryFileSnapshot.h"
 #include "update/UpdateInfo.h"
@@ -22,12 +20,16 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+class DockAppEngine;
 class QFileSystemWatcher;
-class QNetworkAccessManager;
+class UpdateChecker;
+struct CompanionEnvironment;
 
 // The program's single model object, bound to the main thread. It owns the folders in memory, is the
 // only writer of the library file, and carries every folder operation and the entry points into the
@@ -64,9 +66,9 @@ public:
     bool isLocked(const QUuid& folderID) const { return m_lockedFolderIDs.contains(folderID); }
 
     // Constants.
-    QString orvaneBundleIdentifier() const { return DockAppEngine::orvaneBundleIdentifier(); }
-    QString expectedTeamIdentifier() const { return m_environment.settings.expectedTeamIdentifier; }
-    const CompanionEnvironment& environment() const { return m_environment; }
+    QString orvaneBundleIdentifier() const;
+    QString expectedTeamIdentifier() const;
+    const CompanionEnvironment& environment() const { return *m_environment; }
     bool isReloading() const { return m_isReloading; }
 
     // Library storage and watching.
@@ -81,6 +83,10 @@ public:
     QCoro::Task<> performUpdateCheck();
     void dismissUpdate();
     std::int64_t ownBuildNumber() const;
+    // Hands a web or file location to the desktop (the update banner's download button).
+    void openURL(const QUrl& url);
+    // Opens the installed host application in front (the App Store folder view's button).
+    void openHost();
 
     // Folder operations.
     DockFolder addFolder();
@@ -102,10 +108,10 @@ public:
     void resetCompanion();
 
     // The Dock-app machinery, and the operations views call on the store.
-    DockAppEngine& dockApps() { return m_dockApps; }
-    const DockAppEngine& dockApps() const { return m_dockApps; }
-    bool isOrvaneInstalled() const { return m_dockApps.installedOrvanePath().has_value(); }
-    std::optional<QString> installedOrvaneURL() const { return m_dockApps.installedOrvanePath(); }
+    DockAppEngine& dockApps() { return *m_dockApps; }
+    const DockAppEngine& dockApps() const { return *m_dockApps; }
+    bool isOrvaneInstalled() const { return installedOrvaneURL().has_value(); }
+    std::optional<QString> installedOrvaneURL() const;
     // From the last scan of the Dock apps directory, refreshed after every change the store makes
     // there and on the directory's events.
     QStringList dockAppURLs(const QUuid& folderID) const { return m_installedDockApps.value(folderID); }
@@ -145,7 +151,7 @@ private:
     };
     void requestDockAppTask(const QUuid& folderID, DockAppTask task);
     QCoro::Task<> runDockAppTasks(QUuid folderID);
-    DockAppEngine::StillWanted stillWanted(const QUuid& folderID) const;
+    std::function<bool()> stillWanted(const QUuid& folderID) const;
     bool hasFolder(const QUuid& folderID) const;
     // Reads the Dock apps directory once; announces when the set changed.
     void rescanDockApps();
@@ -165,7 +171,6 @@ private:
     std::optional<qsizetype> targetFolder(const QUuid& folderID);
     void replaceFolder(const QUuid& folderID, const DockFolder& folder);
     void scheduleReload();
-    void endPendingUpdateChecks();
     void makeLibraryWatcher(const QString& directory);
     // Keeps an unreadable library file aside before a save replaces it: the path of the kept file, empty
     // text when there was no file to keep, nothing (with errorMessage set) when the save must not go ahead.
@@ -181,7 +186,7 @@ private:
     // Loads the library first when someone else has written it since the store last read or wrote it.
     void reloadIfLibraryChanged();
 
-    CompanionEnvironment m_environment;
+    std::unique_ptr<CompanionEnvironment> m_environment;
 
     QList<DockFolder> m_folders;
     QString m_errorMessage;
@@ -201,17 +206,14 @@ private:
     std::vector<std::pair<qsizetype, DockFolder>> m_reservedFolders;
     // Written as the selected id while there are no folders; one per run.
     QUuid m_emptyLibrarySelectionID = QUuid::createUuid();
-    // The distant past, so that the first check always runs.
-    QDateTime m_lastUpdateCheckDate{QDate(1, 1, 1), QTime(0, 0), Qt::UTC};
-    DockAppEngine m_dockApps;
+    std::unique_ptr<DockAppEngine> m_dockApps;
     QHash<QUuid, DockAppQueue> m_dockAppQueues;
     // Counts resets: a task started before one never builds after it.
     quint64 m_dockAppGeneration = 0;
     QHash<QUuid, QStringList> m_installedDockApps;
     QPointer<QFileSystemWatcher> m_dockAppWatcher;
     QTimer m_pendingDockAppScan;
-    // Created with the first update check.
-    QNetworkAccessManager* m_updateNetwork = nullptr;
+    std::unique_ptr<UpdateChecker> m_updates;
 };
 
 template <typename T>

@@ -1,5 +1,7 @@
-#include "platform/DescribedError.h"
-#include "platform/EventLoop.h"
+#include "base/DescribedError.h"
+#include "base/EventLoop.h"
+#include "dockapps/DockAppEngine.h"
+#include "platform/CompanionEnvironment.h"
 #include "store/CompanionStore.h"
 
 #include <QDir>
@@ -30,7 +32,7 @@ QSet<QUuid> CompanionStore::knownFolderIDs() const
     return known;
 }
 
-DockAppEngine::StillWanted CompanionStore::stillWanted(const QUuid& folderID) const
+std::function<bool()> CompanionStore::stillWanted(const QUuid& folderID) const
 {
     return [self = QPointer(this), folderID, generation = m_dockAppGeneration] {
         return self && self->m_dockAppGeneration == generation && self->hasFolder(folderID);
@@ -97,7 +99,7 @@ QCoro::Task<> CompanionStore::runDockAppTasks(QUuid folderID)
             co_await self->installDockApp(*folder);
         } else {
             const DockFolder current = *folder;
-            for (const QString& bundle : self->m_dockApps.dockAppPaths(folderID)) {
+            for (const QString& bundle : self->m_dockApps->dockAppPaths(folderID)) {
                 co_await self->rebuildDockApp(current, bundle);
                 if (!self)
                     co_return;
@@ -118,7 +120,7 @@ QCoro::Task<> CompanionStore::installDockApp(DockFolder folder)
 {
     QPointer<CompanionStore> self(this);
     try {
-        co_await m_dockApps.installDockApp(folder, stillWanted(folder.id));
+        co_await m_dockApps->installDockApp(folder, stillWanted(folder.id));
     } catch (const DescribedError& error) {
         if (self)
             setErrorMessage(error.description());
@@ -131,12 +133,12 @@ QCoro::Task<> CompanionStore::rebuildDockApp(DockFolder folder, QString dockAppP
 {
     QPointer<CompanionStore> self(this);
     try {
-        co_await m_dockApps.rebuildDockApp(folder, dockAppPath, stillWanted(folder.id));
+        co_await m_dockApps->rebuildDockApp(folder, dockAppPath, stillWanted(folder.id));
     } catch (const DescribedError& error) {
         // Concatenated, never formatted: a folder name may hold percent signs.
         if (self)
-            m_environment.systemLog->write(QStringLiteral("Orvane Companion: rebuild of '") + folder.name +
-                                           QStringLiteral("' failed: ") + error.description());
+            m_environment->systemLog->write(QStringLiteral("Orvane Companion: rebuild of '") + folder.name +
+                                            QStringLiteral("' failed: ") + error.description());
     }
     if (self)
         rescanDockApps();
@@ -145,13 +147,13 @@ QCoro::Task<> CompanionStore::rebuildDockApp(DockFolder folder, QString dockAppP
 void CompanionStore::revealDockApp(const DockFolder& folder)
 {
     if (!isLocked(folder.id))
-        m_dockApps.revealDockApp(folder);
+        m_dockApps->revealDockApp(folder);
 }
 
 void CompanionStore::rescanDockApps()
 {
     watchDockAppDirectory();
-    QHash<QUuid, QStringList> installed = m_dockApps.installedDockAppPaths();
+    QHash<QUuid, QStringList> installed = m_dockApps->installedDockAppPaths();
     if (installed == m_installedDockApps)
         return;
     Q_EMIT objectWillChange();
@@ -170,7 +172,7 @@ void CompanionStore::watchDockAppDirectory()
                 [this] { m_pendingDockAppScan.start(); });
     }
     // The directory comes and goes with the Dock apps; its parent tells when it is made again.
-    const QString directory = m_dockApps.dockAppDirectoryPath();
+    const QString directory = m_dockApps->dockAppDirectoryPath();
     for (const QString& path : {QFileInfo(directory).absolutePath(), directory}) {
         if (!m_dockAppWatcher->directories().contains(path) && QFileInfo(path).isDir())
             m_dockAppWatcher->addPath(path);

@@ -1,4 +1,6 @@
+#include "dockapps/DockAppEngine.h"
 #include "model/AppStoreFolder.h"
+#include "platform/CompanionEnvironment.h"
 #include "store/CompanionStore.h"
 
 #include <algorithm>
@@ -74,7 +76,7 @@ void CompanionStore::deleteFolder(const DockFolder& folder)
 {
     if (!targetFolder(folder.id))
         return;
-    m_dockApps.discardDockApps(folder.id);
+    m_dockApps->discardDockApps(folder.id);
 
     QList<DockFolder> remaining = m_folders;
     remaining.removeIf([&](const DockFolder& candidate) { return candidate.id == folder.id; });
@@ -142,7 +144,7 @@ void CompanionStore::addItems(const QList<QUrl>& urls, const QUuid& folderID)
     for (const QUrl& url : urls) {
         // An item without a usable URL would make the written library unreadable, losing every folder.
         if (url.isValid() && !url.isEmpty() && !present.contains(url))
-            added.append(DockFolderItem::fromURL(url, *m_environment.bookmarks));
+            added.append(DockFolderItem::fromURL(url, m_environment->bookmarks->securityScopedBookmark(url)));
     }
     changeFolder(*index, [&](DockFolder& folder) { folder.items.append(added); });
     saveLibrary();

@@ -1,8 +1,10 @@
+#include "base/FilePaths.h"
+#include "base/Localized.h"
+#include "dockapps/DockAppEngine.h"
 #include "model/AppStoreFolder.h"
 #include "model/LibraryCodec.h"
-#include "model/Localized.h"
 #include "model/Uuid.h"
-#include "platform/FilePaths.h"
+#include "platform/CompanionEnvironment.h"
 #include "store/CompanionStore.h"
 
 #include <QDir>
@@ -140,7 +142,7 @@ QList<DockFolder> arrangedLike(const QList<DockFolder>& folders, const QList<QUu
 
 QString CompanionStore::libraryFileURL() const
 {
-    return QDir(m_environment.paths->applicationSupportDirectory()).filePath(QStringLiteral("Orvane/Orvane.json"));
+    return QDir(m_environment->paths->applicationSupportDirectory()).filePath(QStringLiteral("Orvane/Orvane.json"));
 }
 
 QList<DockFolder> CompanionStore::foldersFromLibrary(const std::optional<DockFolderLibrary>& library)
@@ -182,7 +184,7 @@ void CompanionStore::loadLibrary()
     if (!failed) {
         // So must those of every folder an unreadable file ever held, whose bytes were kept aside.
         if (const std::optional<QSet<QUuid>> kept = folderIDsInUnreadableCopies())
-            m_dockApps.removeOrphanedDockApps(knownFolderIDs() + *kept);
+            m_dockApps->removeOrphanedDockApps(knownFolderIDs() + *kept);
     }
     rescanDockApps();
     m_isReloading = false;
@@ -329,7 +331,7 @@ std::optional<QString> CompanionStore::preserveUnreadableLibrary()
     }
 
     const QString base = path + QStringLiteral(".unreadable-") +
-                         m_environment.now().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+                         m_environment->now().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     QString copyPath = base;
     for (int n = 2; nameTaken(copyPath); ++n)
         copyPath = base + u'-' + QString::number(n);
@@ -350,10 +352,10 @@ std::optional<QString> CompanionStore::preserveUnreadableLibrary()
     m_libraryUnreadable = false;
     // The second name changed the file's status, not what it is.
     m_librarySnapshot = readLibraryFile(path);
-    if (m_environment.systemLog) {
-        m_environment.systemLog->write(QStringLiteral("Orvane Companion: the library file could not be read; "
-                                                      "its contents were kept as '") +
-                                       copyPath + QStringLiteral("' before it was replaced"));
+    if (m_environment->systemLog) {
+        m_environment->systemLog->write(QStringLiteral("Orvane Companion: the library file could not be read; "
+                                                       "its contents were kept as '") +
+                                        copyPath + QStringLiteral("' before it was replaced"));
     }
     return copyPath;
 }

@@ -1,12 +1,12 @@
 #include "AppearanceFixtures.h"
 #include "support/TempHome.h"
-#include "ui/appearance/SemanticColors.h"
-#include "ui/appearance/SymbolLabel.h"
-#include "ui/editor/CompanionCardBackground.h"
-#include "ui/editor/CompanionLook.h"
-#include "ui/editor/CompanionStatusPanel.h"
-#include "ui/editor/CompanionWindowBackground.h"
-#include "ui/editor/DockButtonStyle.h"
+#include "ui/kit/CompanionCardBackground.h"
+#include "ui/kit/CompanionLook.h"
+#include "ui/kit/CompanionStatusPanel.h"
+#include "ui/kit/CompanionWindowBackground.h"
+#include "ui/kit/DockButtonStyle.h"
+#include "ui/kit/SemanticColors.h"
+#include "ui/kit/SymbolLabel.h"
 
 #include <QLabel>
 #include <QPainter>

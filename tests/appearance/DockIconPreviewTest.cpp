@@ -2,11 +2,11 @@
 
 #include "AppearanceFixtures.h"
 #include "support/TempHome.h"
-#include "ui/appearance/ContinuousRoundedRect.h"
 #include "ui/appearance/DockIconGeometry.h"
 #include "ui/appearance/DockIconPainter.h"
 #include "ui/appearance/FileIconCache.h"
 #include "ui/appearance/GridColumns.h"
+#include "ui/kit/ContinuousRoundedRect.h"
 
 #include <QPainter>
 #include <QProxyStyle>

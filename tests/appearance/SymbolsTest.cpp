@@ -1,4 +1,4 @@
-#include "ui/appearance/Symbols.h"
+#include "ui/kit/Symbols.h"
 
 #include "platform/BuildSettings.h"
 #include "support/TempHome.h"

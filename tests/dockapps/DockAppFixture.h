@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dockapps/DockAppEngine.h"
+#include "platform/CompanionEnvironment.h"
 #include "platform/PropertyList.h"
 #include "platform/SystemLog.h"
 #include "platform/Workspace.h"

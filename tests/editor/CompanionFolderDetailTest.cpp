@@ -5,12 +5,12 @@
 #include "ui/appearance/AccentColorPicker.h"
 #include "ui/appearance/CompanionGridPicker.h"
 #include "ui/appearance/DockIconPreview.h"
-#include "ui/appearance/SemanticColors.h"
 #include "ui/appearance/SymbolPicker.h"
 #include "ui/editor/AppPickerCell.h"
 #include "ui/editor/AppPickerSheet.h"
 #include "ui/editor/CapsuleLabel.h"
 #include "ui/editor/FolderItemsGrid.h"
+#include "ui/kit/SemanticColors.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "support/TempHome.h"
-#include "ui/editor/FolderGridDropDelegate.h"
+#include "ui/dnd/FolderGridDropDelegate.h"
+#include "ui/dnd/FolderRowDropDelegate.h"
 #include "ui/editor/FolderItemGridCell.h"
-#include "ui/editor/FolderRowDropDelegate.h"
 
 #include <QApplication>
 #include <QDir>

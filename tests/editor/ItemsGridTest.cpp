@@ -1,10 +1,10 @@
 #include "store/CompanionStore.h"
 #include "support/TempHome.h"
 #include "support/TestEnvironment.h"
-#include "ui/appearance/SymbolLabel.h"
 #include "ui/editor/FolderItemGridCell.h"
 #include "ui/editor/FolderItemsGrid.h"
 #include "ui/editor/ItemRemoveButton.h"
+#include "ui/kit/SymbolLabel.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,7 +1,6 @@
 #include "model/DockFolder.h"
 
 #include "model/FileURL.h"
-#include "platform/LinuxBookmarks.h"
 #include "support/TempHome.h"
 
 #include <QCoreApplication>
@@ -119,7 +118,6 @@ protected:
     QUrl local(const QString& relative) const { return QUrl::fromLocalFile(m_home.filePath(relative)); }
 
     TempHome m_home;
-    LinuxBookmarks m_bookmarks;
 };
 
 TEST_F(DockFolderItemFromURL, NameAndKindFollowThePathAndTheFileSystem)
@@ -145,15 +143,14 @@ TEST_F(DockFolderItemFromURL, NameAndKindFollowThePathAndTheFileSystem)
         {QUrl(QStringLiteral("https://example.com/Some.app")), QStringLiteral("Some"), Kind::Application},
     };
     for (const auto& c : cases) {
-        const DockFolderItem item = DockFolderItem::fromURL(c.url, m_bookmarks);
+        const DockFolderItem item = DockFolderItem::fromURL(c.url);
         EXPECT_EQ(item.name, c.name) << c.url.toString().toStdString();
         EXPECT_EQ(item.kind, c.kind) << c.url.toString().toStdString();
         EXPECT_EQ(item.url, c.url);
         EXPECT_FALSE(item.bookmarkData.has_value());
         EXPECT_FALSE(item.id.isNull());
     }
-    EXPECT_NE(DockFolderItem::fromURL(local("Notes"), m_bookmarks).id,
-              DockFolderItem::fromURL(local("Notes"), m_bookmarks).id);
+    EXPECT_NE(DockFolderItem::fromURL(local("Notes")).id, DockFolderItem::fromURL(local("Notes")).id);
 }
 
 TEST_F(DockFolderItemFromURL, FileURLsOfDirectoriesEndWithOneSlash)

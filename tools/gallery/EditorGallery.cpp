@@ -5,8 +5,8 @@
 #include "model/Uuid.h"
 #include "platform/CompanionEnvironment.h"
 #include "store/CompanionStore.h"
-#include "ui/appearance/ColorScheme.h"
 #include "ui/editor/CompanionFolderDetail.h"
+#include "ui/kit/ColorScheme.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

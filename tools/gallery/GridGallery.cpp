@@ -1,11 +1,11 @@
 #include "GridGallery.h"
 
 #include "model/FileURL.h"
-#include "ui/appearance/ColorScheme.h"
 #include "ui/editor/AppPickerCell.h"
 #include "ui/editor/AppPickerSheet.h"
 #include "ui/editor/FolderItemGridCell.h"
 #include "ui/editor/FolderItemsGrid.h"
+#include "ui/kit/ColorScheme.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

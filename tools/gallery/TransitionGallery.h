@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/appearance/ColorScheme.h"
+#include "ui/kit/ColorScheme.h"
 
 #include <QImage>
 #include <QList>

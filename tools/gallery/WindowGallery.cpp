@@ -4,7 +4,7 @@
 #include "model/AppStoreFolder.h"
 #include "model/Uuid.h"
 #include "store/CompanionStore.h"
-#include "ui/appearance/ColorScheme.h"
+#include "ui/kit/ColorScheme.h"
 #include "ui/window/FolderSidebar.h"
 
 #include <QApplication>

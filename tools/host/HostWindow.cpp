@@ -1,8 +1,8 @@
 #include "HostWindow.h"
 
+#include "base/Localized.h"
 #include "LibraryWatcher.h"
 #include "model/LibraryCodec.h"
-#include "model/Localized.h"
 #include "ui/appearance/DockIconPainter.h"
 
 #include <QDesktopServices>

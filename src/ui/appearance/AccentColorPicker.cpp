@@ -1,12 +1,12 @@
 #include "ui/appearance/AccentColorPicker.h"
 
-#include "model/Localized.h"
+#include "base/Localized.h"
 #include "ui/appearance/ColorCodec.h"
 #include "ui/appearance/ColorPanelObserver.h"
-#include "ui/appearance/ColorScheme.h"
 #include "ui/appearance/PickerTileGrid.h"
-#include "ui/appearance/SemanticColors.h"
 #include "ui/appearance/SharedColorPanel.h"
+#include "ui/kit/ColorScheme.h"
+#include "ui/kit/SemanticColors.h"
 
 #include <QColorDialog>
 #include <QEvent>

@@ -1,9 +1,9 @@
 #include "ui/appearance/CompanionGridPicker.h"
 
-#include "model/Localized.h"
-#include "ui/appearance/ColorScheme.h"
-#include "ui/appearance/ContinuousRoundedRect.h"
-#include "ui/appearance/SemanticColors.h"
+#include "base/Localized.h"
+#include "ui/kit/ColorScheme.h"
+#include "ui/kit/ContinuousRoundedRect.h"
+#include "ui/kit/SemanticColors.h"
 
 #include <QEvent>
 #include <QFocusEvent>

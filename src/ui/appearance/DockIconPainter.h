@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/DockFolder.h"
-#include "ui/appearance/ColorScheme.h"
 #include "ui/appearance/DockIconGeometry.h"
 #include "ui/appearance/FolderGradient.h"
+#include "ui/kit/ColorScheme.h"
 
 #include <QIcon>
 #include <QImage>

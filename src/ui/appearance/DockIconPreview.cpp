@@ -1,7 +1,7 @@
 #include "ui/appearance/DockIconPreview.h"
 
-#include "ui/appearance/Animations.h"
 #include "ui/appearance/GridColumns.h"
+#include "ui/kit/Animations.h"
 
 #include <QEvent>
 #include <QPainter>

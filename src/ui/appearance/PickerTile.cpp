@@ -1,8 +1,8 @@
 #include "ui/appearance/PickerTile.h"
 
-#include "ui/appearance/Animations.h"
-#include "ui/appearance/ContinuousRoundedRect.h"
-#include "ui/appearance/SemanticColors.h"
+#include "ui/kit/Animations.h"
+#include "ui/kit/ContinuousRoundedRect.h"
+#include "ui/kit/SemanticColors.h"
 
 #include <QEvent>
 #include <QFocusEvent>

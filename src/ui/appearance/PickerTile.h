@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/appearance/Symbols.h"
+#include "ui/kit/Symbols.h"
 
 #include <QAbstractButton>
 #include <QColor>

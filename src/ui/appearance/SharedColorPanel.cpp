@@ -1,6 +1,6 @@
 #include "ui/appearance/SharedColorPanel.h"
 
-#include "model/Localized.h"
+#include "base/Localized.h"
 
 #include <QColorDialog>
 #include <QCoreApplication>

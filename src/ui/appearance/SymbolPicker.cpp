@@ -1,9 +1,9 @@
 #include "ui/appearance/SymbolPicker.h"
 
-#include "model/Localized.h"
-#include "ui/appearance/ColorScheme.h"
+#include "base/Localized.h"
 #include "ui/appearance/PickerTileGrid.h"
-#include "ui/appearance/SemanticColors.h"
+#include "ui/kit/ColorScheme.h"
+#include "ui/kit/SemanticColors.h"
 
 #include <QEvent>
 #include <QVBoxLayout>

@@ -1,10 +1,10 @@
 #include "ui/editor/AppPickerCell.h"
 
-#include "ui/appearance/Animations.h"
-#include "ui/appearance/ContinuousRoundedRect.h"
 #include "ui/appearance/FileIconCache.h"
-#include "ui/appearance/SemanticColors.h"
 #include "ui/editor/CellPainting.h"
+#include "ui/kit/Animations.h"
+#include "ui/kit/ContinuousRoundedRect.h"
+#include "ui/kit/SemanticColors.h"
 
 #include <QDir>
 #include <QEnterEvent>

@@ -1,12 +1,12 @@
 #include "ui/editor/AppPickerSheet.h"
 
+#include "base/Localized.h"
 #include "model/FileURL.h"
-#include "model/Localized.h"
-#include "ui/appearance/SemanticColors.h"
-#include "ui/appearance/SymbolLabel.h"
 #include "ui/editor/AppPickerCell.h"
 #include "ui/editor/AppSearchField.h"
-#include "ui/editor/ProgressSpinner.h"
+#include "ui/kit/ProgressSpinner.h"
+#include "ui/kit/SemanticColors.h"
+#include "ui/kit/SymbolLabel.h"
 
 #include <QBoxLayout>
 #include <QCollator>

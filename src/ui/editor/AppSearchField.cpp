@@ -1,9 +1,9 @@
 #include "ui/editor/AppSearchField.h"
 
-#include "model/Localized.h"
-#include "ui/appearance/ContinuousRoundedRect.h"
-#include "ui/appearance/SemanticColors.h"
-#include "ui/appearance/SymbolLabel.h"
+#include "base/Localized.h"
+#include "ui/kit/ContinuousRoundedRect.h"
+#include "ui/kit/SemanticColors.h"
+#include "ui/kit/SymbolLabel.h"
 
 #include <QBoxLayout>
 #include <QEvent>

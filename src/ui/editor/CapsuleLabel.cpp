@@ -1,8 +1,8 @@
 #include "ui/editor/CapsuleLabel.h"
 
-#include "ui/appearance/ColorScheme.h"
-#include "ui/appearance/ContinuousRoundedRect.h"
-#include "ui/appearance/SemanticColors.h"
+#include "ui/kit/ColorScheme.h"
+#include "ui/kit/ContinuousRoundedRect.h"
+#include "ui/kit/SemanticColors.h"
 
 #include <QPainter>
 

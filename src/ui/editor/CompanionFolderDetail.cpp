@@ -1,21 +1,21 @@
 #include "ui/editor/CompanionFolderDetail.h"
 
-#include "model/Localized.h"
+#include "base/Localized.h"
 #include "store/CompanionStore.h"
 #include "ui/appearance/AccentColorPicker.h"
-#include "ui/appearance/ColorScheme.h"
 #include "ui/appearance/CompanionGridPicker.h"
 #include "ui/appearance/CustomIconImport.h"
 #include "ui/appearance/DockIconPreview.h"
-#include "ui/appearance/SemanticColors.h"
 #include "ui/appearance/SymbolPicker.h"
-#include "ui/appearance/Symbols.h"
+#include "ui/dnd/FolderGridDropDelegate.h"
 #include "ui/editor/AppPickerSheet.h"
 #include "ui/editor/CapsuleLabel.h"
-#include "ui/editor/CompanionCardBackground.h"
-#include "ui/editor/DockButtonStyle.h"
-#include "ui/editor/FolderGridDropDelegate.h"
 #include "ui/editor/FolderItemsGrid.h"
+#include "ui/kit/ColorScheme.h"
+#include "ui/kit/CompanionCardBackground.h"
+#include "ui/kit/DockButtonStyle.h"
+#include "ui/kit/SemanticColors.h"
+#include "ui/kit/Symbols.h"
 
 #include <QAction>
 #include <QBoxLayout>

@@ -1,11 +1,11 @@
 #include "ui/editor/FolderItemGridCell.h"
 
-#include "ui/appearance/Animations.h"
-#include "ui/appearance/ContinuousRoundedRect.h"
 #include "ui/appearance/FileIconCache.h"
-#include "ui/appearance/SemanticColors.h"
 #include "ui/editor/CellPainting.h"
 #include "ui/editor/ItemRemoveButton.h"
+#include "ui/kit/Animations.h"
+#include "ui/kit/ContinuousRoundedRect.h"
+#include "ui/kit/SemanticColors.h"
 
 #include <QApplication>
 #include <QDrag>

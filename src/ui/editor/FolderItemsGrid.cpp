@@ -1,12 +1,12 @@
 #include "ui/editor/FolderItemsGrid.h"
 
-#include "model/Localized.h"
-#include "ui/appearance/Animations.h"
-#include "ui/appearance/ContinuousRoundedRect.h"
-#include "ui/appearance/SemanticColors.h"
-#include "ui/appearance/SymbolLabel.h"
-#include "ui/editor/CompanionItemDropDelegate.h"
+#include "base/Localized.h"
+#include "ui/dnd/CompanionItemDropDelegate.h"
 #include "ui/editor/FolderItemGridCell.h"
+#include "ui/kit/Animations.h"
+#include "ui/kit/ContinuousRoundedRect.h"
+#include "ui/kit/SemanticColors.h"
+#include "ui/kit/SymbolLabel.h"
 
 #include <QBoxLayout>
 #include <QEvent>

@@ -1,8 +1,8 @@
 #include "ui/editor/ItemRemoveButton.h"
 
-#include "model/Localized.h"
-#include "ui/appearance/SemanticColors.h"
+#include "base/Localized.h"
 #include "ui/editor/CellPainting.h"
+#include "ui/kit/SemanticColors.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,12 +1,12 @@
 #include "ui/window/CompanionView.h"
 
+#include "base/Localized.h"
 #include "model/AppStoreFolder.h"
-#include "model/Localized.h"
 #include "store/CompanionStore.h"
-#include "ui/appearance/ColorScheme.h"
-#include "ui/appearance/SemanticColors.h"
-#include "ui/appearance/Symbols.h"
 #include "ui/editor/CompanionFolderDetail.h"
+#include "ui/kit/ColorScheme.h"
+#include "ui/kit/SemanticColors.h"
+#include "ui/kit/Symbols.h"
 #include "ui/window/ContentUnavailableView.h"
 #include "ui/window/FolderListModel.h"
 #include "ui/window/FolderSidebar.h"
@@ -84,7 +84,11 @@ CompanionView::CompanionView(CompanionStore& store, QWidget* parent)
     setObjectName(QStringLiteral("companionView"));
 
     m_missingBanner = new OrvaneMissingBanner(this);
-    m_updateBanner = new UpdateAvailableBanner(store.environment().workspace, this);
+    m_updateBanner = new UpdateAvailableBanner(this);
+    connect(m_updateBanner, &UpdateAvailableBanner::downloadRequested, this, [this](const QUrl& url) {
+        if (m_store)
+            m_store->openURL(url);
+    });
     connect(m_updateBanner, &UpdateAvailableBanner::dismissRequested, this, [this] {
         if (m_store)
             m_store->dismissUpdate();

@@ -1,8 +1,8 @@
 #include "ui/window/ContentUnavailableView.h"
 
-#include "ui/appearance/ColorScheme.h"
-#include "ui/appearance/SemanticColors.h"
-#include "ui/appearance/SymbolLabel.h"
+#include "ui/kit/ColorScheme.h"
+#include "ui/kit/SemanticColors.h"
+#include "ui/kit/SymbolLabel.h"
 
 #include <QBoxLayout>
 #include <QEvent>

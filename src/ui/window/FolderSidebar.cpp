@@ -1,10 +1,10 @@
 #include "ui/window/FolderSidebar.h"
 
-#include "ui/appearance/Animations.h"
-#include "ui/appearance/SemanticColors.h"
-#include "ui/editor/CompanionURLCollector.h"
-#include "ui/editor/FileDropAction.h"
-#include "ui/editor/FolderRowDropDelegate.h"
+#include "ui/dnd/CompanionURLCollector.h"
+#include "ui/dnd/FileDropAction.h"
+#include "ui/dnd/FolderRowDropDelegate.h"
+#include "ui/kit/Animations.h"
+#include "ui/kit/SemanticColors.h"
 #include "ui/window/CompanionFolderRow.h"
 #include "ui/window/FolderListModel.h"
 

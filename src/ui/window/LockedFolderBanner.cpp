@@ -1,10 +1,10 @@
 #include "ui/window/LockedFolderBanner.h"
 
-#include "model/Localized.h"
-#include "ui/appearance/ColorScheme.h"
-#include "ui/appearance/ContinuousRoundedRect.h"
-#include "ui/appearance/SemanticColors.h"
-#include "ui/appearance/SymbolLabel.h"
+#include "base/Localized.h"
+#include "ui/kit/ColorScheme.h"
+#include "ui/kit/ContinuousRoundedRect.h"
+#include "ui/kit/SemanticColors.h"
+#include "ui/kit/SymbolLabel.h"
 #include "ui/window/BannerAccessibility.h"
 
 #include <QBoxLayout>

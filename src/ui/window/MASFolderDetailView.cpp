@@ -1,14 +1,14 @@
 #include "ui/window/MASFolderDetailView.h"
 
-#include "model/Localized.h"
+#include "base/Localized.h"
 #include "store/CompanionStore.h"
-#include "ui/appearance/ColorScheme.h"
 #include "ui/appearance/FileIconCache.h"
-#include "ui/appearance/SemanticColors.h"
-#include "ui/appearance/Symbols.h"
-#include "ui/editor/CompanionStatusPanel.h"
+#include "ui/kit/ColorScheme.h"
+#include "ui/kit/CompanionStatusPanel.h"
+#include "ui/kit/ProminentButtonStyle.h"
+#include "ui/kit/SemanticColors.h"
+#include "ui/kit/Symbols.h"
 #include "ui/window/LockedFolderBanner.h"
-#include "ui/window/ProminentButtonStyle.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -80,10 +80,8 @@ MASFolderDetailView::MASFolderDetailView(CompanionStore& store, QWidget* parent)
     m_open->setObjectName(QStringLiteral("openOrvaneButton"));
     ProminentButtonStyle::apply(m_open);
     connect(m_open, &QPushButton::clicked, this, [this] {
-        if (!m_store || !m_orvaneURL || !m_store->environment().workspace)
-            return;
-        // A launch that fails says nothing.
-        m_store->environment().workspace->openApplication(*m_orvaneURL, true, [](const std::optional<QString>&) {});
+        if (m_store && m_orvaneURL)
+            m_store->openHost();
     });
     info->addWidget(m_open, 0, Qt::AlignLeft);
     header->addLayout(info);

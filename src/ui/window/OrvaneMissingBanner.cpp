@@ -1,6 +1,6 @@
 #include "ui/window/OrvaneMissingBanner.h"
 
-#include "model/Localized.h"
+#include "base/Localized.h"
 
 OrvaneMissingBanner::OrvaneMissingBanner(QWidget* parent)
     : TopBanner(Tint::Orange, QStringLiteral("exclamationmark.triangle.fill"), parent)

@@ -1,10 +1,10 @@
 #include "ui/window/SidebarFolderThumbnail.h"
 
-#include "ui/appearance/ContinuousRoundedRect.h"
 #include "ui/appearance/FileIconCache.h"
 #include "ui/appearance/GridColumns.h"
-#include "ui/appearance/SemanticColors.h"
-#include "ui/appearance/Symbols.h"
+#include "ui/kit/ContinuousRoundedRect.h"
+#include "ui/kit/SemanticColors.h"
+#include "ui/kit/Symbols.h"
 
 #include <QEvent>
 #include <QLinearGradient>

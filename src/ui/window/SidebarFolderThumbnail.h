@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/DockFolder.h"
-#include "ui/appearance/ColorScheme.h"
 #include "ui/appearance/DockIconPainter.h"
 #include "ui/appearance/FolderGradient.h"
+#include "ui/kit/ColorScheme.h"
 
 #include <QList>
 #include <QRectF>

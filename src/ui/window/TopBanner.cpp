@@ -1,7 +1,7 @@
 #include "ui/window/TopBanner.h"
 
-#include "ui/appearance/SemanticColors.h"
-#include "ui/appearance/SymbolLabel.h"
+#include "ui/kit/SemanticColors.h"
+#include "ui/kit/SymbolLabel.h"
 #include "ui/window/BannerAccessibility.h"
 
 #include <QBoxLayout>

@@ -1,9 +1,9 @@
 #include "ui/window/UpdateAvailableBanner.h"
 
-#include "model/Localized.h"
-#include "ui/appearance/SemanticColors.h"
-#include "ui/appearance/Symbols.h"
-#include "ui/window/ProminentButtonStyle.h"
+#include "base/Localized.h"
+#include "ui/kit/ProminentButtonStyle.h"
+#include "ui/kit/SemanticColors.h"
+#include "ui/kit/Symbols.h"
 
 #include <QEvent>
 #include <QPushButton>
@@ -15,9 +15,8 @@ constexpr int closeGlyphSize = 11;
 
 } // namespace
 
-UpdateAvailableBanner::UpdateAvailableBanner(std::shared_ptr<Workspace> workspace, QWidget* parent)
+UpdateAvailableBanner::UpdateAvailableBanner(QWidget* parent)
     : TopBanner(Tint::Blue, QStringLiteral("arrow.down.circle.fill"), parent)
-    , m_workspace(std::move(workspace))
     , m_download(new QPushButton(localized("Download"), this))
     , m_close(new QToolButton(this))
 {
@@ -28,8 +27,8 @@ UpdateAvailableBanner::UpdateAvailableBanner(std::shared_ptr<Workspace> workspac
     ProminentButtonStyle::apply(m_download, ProminentButtonStyle::Size::Small);
     connect(m_download, &QPushButton::clicked, this, [this] {
         // Nothing is said when the URL cannot be opened.
-        if (m_workspace && m_info.downloadURL.isValid())
-            m_workspace->openURL(m_info.downloadURL);
+        if (m_info.downloadURL.isValid())
+            Q_EMIT downloadRequested(m_info.downloadURL);
     });
 
     m_close->setObjectName(QStringLiteral("dismissUpdateButton"));

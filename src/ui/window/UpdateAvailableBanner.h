@@ -1,14 +1,12 @@
 #pragma once
 
-#include "platform/Workspace.h"
 #include "ui/window/TopBanner.h"
 #include "update/UpdateInfo.h"
 
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
-
-#include <memory>
+#include <QUrl>
 
 // Offers a newer build of the program until the user downloads or dismisses it.
 class UpdateAvailableBanner : public TopBanner
@@ -16,7 +14,7 @@ class UpdateAvailableBanner : public TopBanner
     Q_OBJECT
 
 public:
-    explicit UpdateAvailableBanner(std::shared_ptr<Workspace> workspace, QWidget* parent = nullptr);
+    explicit UpdateAvailableBanner(QWidget* parent = nullptr);
 
     void setInfo(const UpdateInfo& info);
     const UpdateInfo& info() const { return m_info; }
@@ -29,6 +27,8 @@ public:
 Q_SIGNALS:
     // The close button: the main window dismisses this build.
     void dismissRequested();
+    // The download button, with the offered build's download location.
+    void downloadRequested(const QUrl& url);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -36,7 +36,6 @@ protected:
 private:
     void refreshCloseIcon();
 
-    std::shared_ptr<Workspace> m_workspace;
     UpdateInfo m_info;
     QPointer<QPushButton> m_download;
     QPointer<QToolButton> m_close;
