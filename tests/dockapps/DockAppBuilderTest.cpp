@@ -282,8 +282,9 @@ TEST_F(DockAppBuilderTest, BuildMakesASignedDockAppFromTheHost)
     EXPECT_TRUE(QFileInfo(executable).isExecutable());
     EXPECT_EQ(readFile(executable), readFile(host + "/Contents/MacOS/Orvane"));
     EXPECT_EQ(signingToolError({"--verify", "--deep", "--strict", target}), QString());
-    EXPECT_TRUE(
-        engine->readSigningDetails(target).contains("Identifier=" + DockAppEngine::dockAppBundleIdentifier(folder.id)));
+    const SigningReport report = engine->readSigningDetails(target);
+    EXPECT_EQ(report.identifier(), DockAppEngine::dockAppBundleIdentifier(folder.id));
+    EXPECT_TRUE(report.isAdHoc());
     EXPECT_EQ(QDir(home.filePath("tmp")).entryList({"OVProxyEnt-*"}, QDir::Files), QStringList());
 }
 
