@@ -17,20 +17,7 @@ QString stringOf(plist_t dictionary, const char* key)
 
 QStringList keysOf(plist_t dictionary)
 {
-    QStringList keys;
-    plist_dict_iter iterator = nullptr;
-    plist_dict_new_iter(dictionary, &iterator);
-    for (;;) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(dictionary, iterator, &key, &value);
-        if (!key)
-            break;
-        keys.append(QString::fromUtf8(key));
-        free(key);
-    }
-    free(iterator);
-    return keys;
+    return PropertyList::dictionaryKeys(dictionary);
 }
 
 const QStringList writtenKeys = {"CFBundleDisplayName", "CFBundleName",      "CFBundleIdentifier",

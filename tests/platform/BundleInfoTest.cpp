@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,8 @@ TEST_P(BundleInfoTest, MainBundleAnswersTypedValues)
     EXPECT_EQ(mainBundle.infoDictionaryValue("Large"), QVariant(qint64(9007199254740993)));
     EXPECT_EQ(mainBundle.infoDictionaryValue("Ratio"), QVariant(0.25));
     EXPECT_EQ(mainBundle.infoDictionaryValue("LSUIElement"), QVariant(false));
-    EXPECT_EQ(mainBundle.infoDictionaryValue("Built"), QVariant(QDateTime(QDate(2024, 3, 1), QTime(12, 30), Qt::UTC)));
+    EXPECT_EQ(mainBundle.infoDictionaryValue("Built"),
+              QVariant(QDateTime(QDate(2024, 3, 1), QTime(12, 30), QTimeZone::utc())));
     EXPECT_EQ(mainBundle.infoDictionaryValue("Blob"), QVariant(QByteArray::fromHex("000102ff")));
     EXPECT_EQ(mainBundle.infoDictionaryValue("Types"),
               QVariant(QVariantList{QStringLiteral("a"), QVariantMap{{"n", qint64(1)}}}));
