@@ -24,6 +24,7 @@ set(OVC_MACOS_SIGNING_IDENTITY "" CACHE STRING "Developer ID Application identit
 function(ovc_add_macos_platform_sources target)
     enable_language(OBJCXX)
     set(backend
+        MacBookmarks.mm
         MacBundleCopier.mm
         MacDirectoryWatcher.mm
         MacDockPreferences.mm
@@ -76,18 +77,24 @@ function(_ovc_macos_bundle)
         RUNTIME_OUTPUT_DIRECTORY "$<1:${OVC_BUNDLE_ROOT}>"
         MACOSX_BUNDLE_INFO_PLIST "${PROJECT_SOURCE_DIR}/cmake/MacOSInfo.plist.in"
         XCODE_ATTRIBUTE_MACOSX_DEPLOYMENT_TARGET "${CMAKE_OSX_DEPLOYMENT_TARGET}")
-    # Hardened runtime and a secure timestamp, which notarisation requires.
-    if(OVC_MACOS_SIGNING_IDENTITY)
-        add_custom_command(TARGET ${executable} POST_BUILD
-            COMMAND /usr/bin/codesign --force --options runtime --timestamp
-                    --sign "${OVC_MACOS_SIGNING_IDENTITY}" "$<TARGET_BUNDLE_DIR:${executable}>"
-            COMMENT "Signing the program's bundle with ${OVC_MACOS_SIGNING_IDENTITY}"
-            VERBATIM)
+    # Qt's own deployment (macdeployqt underneath) at install time: frameworks, plugins and qt.conf into the
+    # installed bundle. Qt 6.5 renamed the argument that receives the script's path.
+    if(Qt6_VERSION VERSION_GREATER_EQUAL 6.5)
+        qt_generate_deploy_app_script(TARGET ${executable} OUTPUT_SCRIPT deploy_script NO_UNSUPPORTED_PLATFORM_ERROR)
+    else()
+        qt_generate_deploy_app_script(TARGET ${executable} FILENAME_VARIABLE deploy_script
+                                      NO_UNSUPPORTED_PLATFORM_ERROR)
     endif()
-
-    # Qt's own deployment (macdeployqt underneath): frameworks, plugins and qt.conf into the bundle.
-    qt_generate_deploy_app_script(TARGET ${executable} OUTPUT_SCRIPT deploy_script NO_UNSUPPORTED_PLATFORM_ERROR)
     install(TARGETS ${executable} BUNDLE DESTINATION .)
     install(SCRIPT "${deploy_script}")
+    # Signed last, once nothing is added to the bundle any more: the hardened runtime and a secure timestamp,
+    # which notarisation requires (docs/macos.md has the notarisation commands).
+    if(OVC_MACOS_SIGNING_IDENTITY)
+        install(CODE "
+            execute_process(COMMAND /usr/bin/codesign --force --deep --options runtime --timestamp
+                                    --sign \"${OVC_MACOS_SIGNING_IDENTITY}\"
+                                    \"\${CMAKE_INSTALL_PREFIX}/Orvane Companion.app\"
+                            COMMAND_ERROR_IS_FATAL ANY)")
+    endif()
 endfunction()
 cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL _ovc_macos_bundle)
