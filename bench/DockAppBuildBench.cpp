@@ -4,6 +4,7 @@
 #include "dockapps/BundleRemoval.h"
 #include "model/DockFolder.h"
 #include "platform/CompanionEnvironment.h"
+#include "platform/ToolCodeSigner.h"
 #include "store/CompanionStore.h"
 
 #include <QCoreApplication>
@@ -200,7 +201,7 @@ int main(int argc, char** argv)
     space.host = space.root.filePath(QStringLiteral("host/Orvane.app"));
     makeHost(space.host, signingTool);
     CompanionEnvironment environment = CompanionEnvironment::production();
-    environment.settings.signingToolPath = signingTool;
+    environment.codeSigner = std::make_shared<ToolCodeSigner>(signingTool);
     environment.settings.updateFeedURL = QUrl(QStringLiteral("https://127.0.0.1:1/orvane-companion-appcast.json"));
     space.store = std::make_unique<CompanionStore>(environment);
 

@@ -7,8 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
     qcoro-qt6-dev libplist-dev libsimdjson-dev libssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-material-design-icons-iconfont
-    clang libclang-rt-14-dev clang-format
+    clang libclang-rt-14-dev clang-format libc++-14-dev libc++abi-14-dev
     xdg-utils dbus-daemon
     libheif-dev libmimalloc-dev
     xvfb xauth xdotool x11-utils at-spi2-core python3-pyatspi dbus-x11 dbus-bin

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian 12), then builds and runs the whole test suite twice:
-# once plain and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# once plain and once under AddressSanitizer and UndefinedBehaviorSanitizer; after the plain build the
+# portability gate checks that everything above the platform layer would compile on macOS.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,4 +12,7 @@ for preset in default asan; do
     cmake --preset "$preset"
     cmake --build --preset "$preset" -j "$jobs"
     ctest --preset "$preset" -j "$jobs"
+    if [ "$preset" = default ]; then
+        scripts/portability-gate.sh --jobs "$jobs"
+    fi
 done

@@ -1,8 +1,8 @@
 #include "dockapps/BundleRemoval.h"
 
 #include "base/FileDescriptor.h"
-#include "dockapps/DirectoryEntries.h"
-#include "dockapps/FileSystemError.h"
+#include "platform/DirectoryEntries.h"
+#include "platform/FileSystemError.h"
 
 #include <QByteArray>
 #include <QFile>

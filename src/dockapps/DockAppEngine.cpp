@@ -3,14 +3,13 @@
 #include "base/EventLoop.h"
 #include "base/FilePaths.h"
 #include "base/Localized.h"
-#include "dockapps/BundleCopy.h"
 #include "dockapps/BundleRemoval.h"
 #include "dockapps/CompanionError.h"
 #include "dockapps/EntitlementsFile.h"
-#include "dockapps/FileSystemError.h"
-#include "dockapps/SigningTool.h"
 #include "model/Uuid.h"
 #include "platform/BundleInfo.h"
+#include "platform/FileStatus.h"
+#include "platform/FileSystemError.h"
 #include "platform/PlatformError.h"
 #include "platform/PropertyList.h"
 
@@ -28,7 +27,6 @@
 #include <charconv>
 #include <chrono>
 #include <climits>
-#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 
@@ -50,18 +48,6 @@ QString ownBundleParentPath(const CompanionEnvironment& environment)
     if (bundle.isEmpty())
         bundle = QCoreApplication::applicationDirPath();
     return QFileInfo(bundle).absolutePath();
-}
-
-// The tool's error text without the line break that ends it.
-QString toolOutput(const SigningTool::Run& run, const QString& fallback = QString())
-{
-    const std::optional<QString> text = SigningTool::decodeUtf8(run.errorOutput);
-    if (!text)
-        return fallback;
-    QString trimmed = *text;
-    while (trimmed.endsWith(u'\n') || trimmed.endsWith(u'\r'))
-        trimmed.chop(1);
-    return trimmed;
 }
 
 bool isForbiddenInAppName(char32_t c)
@@ -104,10 +90,11 @@ void refuseLinkedContents(const QString& bundlePath)
 
 std::optional<double> modificationSeconds(const QString& path)
 {
-    struct stat status;
-    if (stat(QFile::encodeName(path).constData(), &status) != 0)
+    const auto status = FileStatus::ofPath(path);
+    if (!status)
         return std::nullopt;
-    return static_cast<double>(status.st_mtim.tv_sec) + static_cast<double>(status.st_mtim.tv_nsec) / 1e9;
+    const timespec modified = FileStatus::modificationTime(*status);
+    return static_cast<double>(modified.tv_sec) + static_cast<double>(modified.tv_nsec) / 1e9;
 }
 
 // The shortest text that reads back as the same double, always with a fractional part.
@@ -229,29 +216,29 @@ void DockAppEngine::validateOrvaneApp(const QString& bundlePath, bool checkTeam)
     verifyCodeSignature(bundlePath);
     if (!checkTeam)
         return;
-    const QString report = readSigningDetails(bundlePath);
-    if (!report.contains(QStringLiteral("TeamIdentifier=") + m_environment.settings.expectedTeamIdentifier))
+    // Whole fields, never a search of the report's text: the report prints the bundle's path raw, and a
+    // path may hold "TeamIdentifier=" followed by any team. An ambiguous report has neither field.
+    const SigningReport report = readSigningDetails(bundlePath);
+    if (report.teamIdentifier() != m_environment.settings.expectedTeamIdentifier)
         throw CompanionError::invalidOrvaneApp(
             localized("The Orvane app is not signed by the expected developer team."));
-    if (!report.contains(QStringLiteral("Identifier=") + orvaneBundleIdentifier()))
+    if (report.identifier() != orvaneBundleIdentifier())
         throw CompanionError::invalidOrvaneApp(localized("The Orvane app has an unexpected signing identifier."));
 }
 
 void DockAppEngine::verifyCodeSignature(const QString& bundlePath) const
 {
-    const auto run =
-        SigningTool::run(m_environment.settings.signingToolPath, {QStringLiteral("--verify"), QStringLiteral("--deep"),
-                                                                  QStringLiteral("--strict"), bundlePath});
-    if (!run.succeeded())
-        throw CompanionError::invalidOrvaneApp(toolOutput(run));
+    const SignerRun run = m_environment.codeSigner->verify(bundlePath);
+    if (!run.succeeded)
+        throw CompanionError::invalidOrvaneApp(run.text.value_or(QString()));
 }
 
-QString DockAppEngine::readSigningDetails(const QString& bundlePath) const
+SigningReport DockAppEngine::readSigningDetails(const QString& bundlePath) const
 {
-    const auto run = SigningTool::run(m_environment.settings.signingToolPath, {QStringLiteral("-dvvv"), bundlePath});
-    if (!run.succeeded())
-        throw CompanionError::invalidOrvaneApp(toolOutput(run));
-    return toolOutput(run);
+    const SigningDetails details = m_environment.codeSigner->details(bundlePath);
+    if (!details.run.succeeded)
+        throw CompanionError::invalidOrvaneApp(details.run.text.value_or(QString()));
+    return details.report;
 }
 
 // Dock app bundles.
@@ -376,7 +363,7 @@ void DockAppEngine::stripSigningArtifacts(const QString& dockAppPath) const
 
 void DockAppEngine::buildDockApp(const QString& dockAppPath, const QString& hostPath, const DockFolder& folder) const
 {
-    copyBundle(hostPath, dockAppPath);
+    m_environment.bundleCopier->copyBundle(hostPath, dockAppPath);
     rewriteInfoPlist(dockAppPath, hostPath, folder);
     stripSigningArtifacts(dockAppPath);
     signDockApp(dockAppPath);
@@ -391,12 +378,9 @@ void DockAppEngine::signDockApp(const QString& dockAppPath) const
     const QString entitlements = EntitlementsFile::makePath(temporaryDirectory);
     EntitlementsFile::write(entitlements);
     const auto removeEntitlements = qScopeGuard([&] { QFile::remove(entitlements); });
-    const SigningTool::Run run =
-        SigningTool::run(m_environment.settings.signingToolPath,
-                         {QStringLiteral("--force"), QStringLiteral("--deep"), QStringLiteral("--sign"),
-                          QStringLiteral("-"), QStringLiteral("--entitlements"), entitlements, dockAppPath});
-    if (!run.succeeded())
-        throw CompanionError::signingFailed(toolOutput(run, QStringLiteral("codesign failed")));
+    const SignerRun run = m_environment.codeSigner->signAdHoc(dockAppPath, entitlements);
+    if (!run.succeeded)
+        throw CompanionError::signingFailed(run.text.value_or(QStringLiteral("codesign failed")));
 }
 
 // Listing copies.

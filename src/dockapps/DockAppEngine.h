@@ -2,6 +2,7 @@
 
 #include "model/DockFolder.h"
 #include "platform/CompanionEnvironment.h"
+#include "platform/SigningReport.h"
 
 #include <qcoro/qcorotask.h>
 #include <QHash>
@@ -35,7 +36,7 @@ public:
     QString locateOrvaneAppPath() const;
     void validateOrvaneApp(const QString& bundlePath, bool checkTeam) const;
     void verifyCodeSignature(const QString& bundlePath) const;
-    QString readSigningDetails(const QString& bundlePath) const;
+    SigningReport readSigningDetails(const QString& bundlePath) const;
 
     // Dock app bundles.
     QString dockAppDirectoryPath() const;

@@ -1,6 +1,6 @@
 #include "dockapps/EntitlementsFile.h"
 
-#include "dockapps/FileSystemError.h"
+#include "platform/FileSystemError.h"
 
 #include <QSaveFile>
 #include <QUuid>

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "platform/Bookmarks.h"
+#include "platform/BundleCopier.h"
+#include "platform/CodeSigner.h"
+#include "platform/DirectoryWatcher.h"
 #include "platform/DockPreferences.h"
+#include "platform/FileIcons.h"
 #include "platform/MainBundle.h"
 #include "platform/Paths.h"
 #include "platform/SystemLog.h"
@@ -19,7 +23,6 @@
 // Settings of the program. Production values come from the build; tests override them.
 struct CompanionSettings
 {
-    QString signingToolPath;
     QString killallPath;
     QString expectedTeamIdentifier;
     QUrl updateFeedURL;
@@ -37,10 +40,19 @@ struct CompanionEnvironment
     std::shared_ptr<DockPreferences> dockPreferences;
     std::shared_ptr<UserDefaults> userDefaults;
     std::shared_ptr<SystemLog> systemLog;
+    std::shared_ptr<CodeSigner> codeSigner;
+    std::shared_ptr<BundleCopier> bundleCopier;
+    std::shared_ptr<DirectoryWatcher> directoryWatcher;
+    std::shared_ptr<FileIcons> fileIcons;
     CompanionSettings settings;
     // Wall-clock time, for the hourly update check.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
 
-    // The real services of this system, with the settings the build chose.
+    // The real services of this system, with the settings the build chose: the user's own library, Dock
+    // and defaults. Ends the process once forbidProduction() was called.
     static CompanionEnvironment production();
+    // Test programs call this first, so that no test can reach the user's real services by accident; each
+    // builds its services inside a temporary home instead.
+    static void forbidProduction();
+    static bool isProductionForbidden();
 };

@@ -1,22 +1,28 @@
 #include "platform/BuildSettings.h"
 #include "platform/CompanionEnvironment.h"
 #include "platform/LinuxBookmarks.h"
-#include "platform/LinuxMainBundle.h"
+#include "platform/LinuxBundleCopier.h"
+#include "platform/LinuxDirectoryWatcher.h"
+#include "platform/LinuxFileIcons.h"
 #include "platform/LinuxPaths.h"
 #include "platform/LinuxWorkspace.h"
 #include "platform/PlistDockPreferences.h"
+#include "platform/PlistMainBundle.h"
 #include "platform/SettingsUserDefaults.h"
 #include "platform/SyslogSystemLog.h"
+#include "platform/ToolCodeSigner.h"
 #include "platform/UpdateFeedOverride.h"
 
 #include <QCoreApplication>
 
 CompanionEnvironment CompanionEnvironment::production()
 {
+    if (isProductionForbidden())
+        qFatal("The production environment was asked for in a test; build the services in a temporary home");
     CompanionEnvironment environment;
-    auto mainBundle = std::make_shared<LinuxMainBundle>(
-        LinuxMainBundle::bundlePathForExecutableDirectory(QCoreApplication::applicationDirPath()));
-    // The build puts our own signing tool inside the program's bundle unless it was told otherwise.
+    auto mainBundle = std::make_shared<PlistMainBundle>(
+        PlistMainBundle::bundlePathForExecutableDirectory(QCoreApplication::applicationDirPath()));
+    // The build puts its stand-in signing tool inside the program's bundle unless it was told otherwise.
     QString signingToolPath = QString::fromUtf8(BuildSettings::signingToolPath);
     if (signingToolPath.isEmpty())
         signingToolPath = mainBundle->bundlePath() + QStringLiteral("/Contents/Helpers/codesign");
@@ -28,8 +34,11 @@ CompanionEnvironment CompanionEnvironment::production()
     environment.dockPreferences = std::make_shared<PlistDockPreferences>();
     environment.userDefaults = std::make_shared<SettingsUserDefaults>();
     environment.systemLog = std::make_shared<SyslogSystemLog>();
+    environment.codeSigner = std::make_shared<ToolCodeSigner>(signingToolPath);
+    environment.bundleCopier = std::make_shared<LinuxBundleCopier>();
+    environment.directoryWatcher = std::make_shared<LinuxDirectoryWatcher>();
+    environment.fileIcons = std::make_shared<LinuxFileIcons>();
     environment.settings = {
-        .signingToolPath = signingToolPath,
         .killallPath = QString::fromUtf8(BuildSettings::killallPath),
         .expectedTeamIdentifier = QString::fromUtf8(BuildSettings::expectedTeamIdentifier),
         .updateFeedURL = QUrl(QString::fromUtf8(BuildSettings::updateFeedURL)),

@@ -2,11 +2,52 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QStringList>
+#include <QTimeZone>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <cstdlib>
 #include <limits>
+
+namespace {
+
+// What libplist hands out is freed by libplist (platform/CMakeLists.txt looks for the calls).
+void freeMemory(void* memory)
+{
+#if OVC_HAVE_PLIST_MEM_FREE
+    plist_mem_free(memory);
+#else
+    free(memory);
+#endif
+}
+
+void freeIterator(plist_dict_iter iterator)
+{
+#if OVC_HAVE_PLIST_DICT_FREE_ITER
+    plist_dict_free_iter(iterator);
+#else
+    free(iterator);
+#endif
+}
+
+QDateTime dateValue(plist_t node)
+{
+#if OVC_HAVE_PLIST_UNIX_DATE
+    int64_t seconds = 0;
+    plist_get_unix_date_val(node, &seconds);
+    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
+#else
+    // Counted from the reference date of property lists, 2001-01-01.
+    int32_t seconds = 0;
+    int32_t microseconds = 0;
+    plist_get_date_val(node, &seconds, &microseconds);
+    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+    return reference.addMSecs(qint64(seconds) * 1000 + microseconds / 1000);
+#endif
+}
+
+} // namespace
 
 namespace PropertyList {
 
@@ -39,7 +80,7 @@ QByteArray toXml(plist_t node)
     uint32_t length = 0;
     plist_to_xml(node, &xml, &length);
     QByteArray result(xml, static_cast<qsizetype>(length));
-    plist_to_xml_free(xml);
+    freeMemory(xml);
     return result;
 }
 
@@ -49,7 +90,7 @@ QByteArray toBinary(plist_t node)
     uint32_t length = 0;
     plist_to_bin(node, &bin, &length);
     QByteArray result(bin, static_cast<qsizetype>(length));
-    plist_to_bin_free(bin);
+    freeMemory(bin);
     return result;
 }
 
@@ -90,14 +131,8 @@ QVariant toVariant(plist_t node)
         const char* text = plist_get_string_ptr(node, &length);
         return QString::fromUtf8(text, static_cast<qsizetype>(length));
     }
-    case PLIST_DATE: {
-        // libplist counts from the reference date of property lists, 2001-01-01.
-        int32_t seconds = 0;
-        int32_t microseconds = 0;
-        plist_get_date_val(node, &seconds, &microseconds);
-        static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-        return reference.addMSecs(qint64(seconds) * 1000 + microseconds / 1000);
-    }
+    case PLIST_DATE:
+        return dateValue(node);
     case PLIST_DATA: {
         uint64_t length = 0;
         const char* bytes = plist_get_data_ptr(node, &length);
@@ -112,18 +147,8 @@ QVariant toVariant(plist_t node)
     }
     case PLIST_DICT: {
         QVariantMap map;
-        plist_dict_iter iterator = nullptr;
-        plist_dict_new_iter(node, &iterator);
-        for (;;) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(node, iterator, &key, &value);
-            if (!key)
-                break;
-            map.insert(QString::fromUtf8(key), toVariant(value));
-            free(key);
-        }
-        free(iterator);
+        for (const QString& key : dictionaryKeys(node))
+            map.insert(key, toVariant(plist_dict_get_item(node, key.toUtf8().constData())));
         return map;
     }
     case PLIST_KEY:
@@ -131,6 +156,26 @@ QVariant toVariant(plist_t node)
         break;
     }
     return {};
+}
+
+QStringList dictionaryKeys(plist_t dictionary)
+{
+    QStringList keys;
+    if (!isDictionary(dictionary))
+        return keys;
+    plist_dict_iter iterator = nullptr;
+    plist_dict_new_iter(dictionary, &iterator);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(dictionary, iterator, &key, &value);
+        if (!key)
+            break;
+        keys.append(QString::fromUtf8(key));
+        freeMemory(key);
+    }
+    freeIterator(iterator);
+    return keys;
 }
 
 bool isDictionary(plist_t node)

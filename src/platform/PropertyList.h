@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -54,6 +55,8 @@ std::optional<QString> stringValue(plist_t dictionary, const char* key);
 // The node as a Qt value: text as QString, integers as qint64, reals as double, booleans, dates as UTC
 // QDateTime, data as QByteArray, arrays as QVariantList, dictionaries as QVariantMap.
 QVariant toVariant(plist_t node);
+// A dictionary's keys in their order; empty for anything else.
+QStringList dictionaryKeys(plist_t dictionary);
 // Whether a dictionary has text keys only (libplist dictionaries always do) and is a dictionary at all.
 bool isDictionary(plist_t node);
 

@@ -5,6 +5,7 @@
 #include <qcoro/qcorotask.h>
 #include <QDateTime>
 #include <QObject>
+#include <QTimeZone>
 #include <QUrl>
 
 #include <chrono>
@@ -56,7 +57,7 @@ private:
 
     Options m_options;
     // The distant past, so that the first check always runs.
-    QDateTime m_lastCheckDate{QDate(1, 1, 1), QTime(0, 0), Qt::UTC};
+    QDateTime m_lastCheckDate{QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc()};
     // Created with the first check.
     QNetworkAccessManager* m_network = nullptr;
 };

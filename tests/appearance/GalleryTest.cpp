@@ -69,6 +69,18 @@ TEST_F(GalleryTest, WritesEveryStateInBothSchemes)
         EXPECT_FALSE(picture(file).isNull()) << file.toStdString();
 }
 
+// The card and the Dock button in the look of this system and in the glass of macOS 26, which differ.
+TEST_F(GalleryTest, DrawsTheCardInBothLooks)
+{
+    for (const QString& scheme : schemes) {
+        const QImage classic = picture("card-and-dock-button" + scheme);
+        const QImage glass = picture("card-and-dock-button-glass" + scheme);
+        ASSERT_FALSE(classic.isNull());
+        ASSERT_FALSE(glass.isNull());
+        EXPECT_NE(classic, glass) << scheme.toStdString();
+    }
+}
+
 // Guards against fades that start from a picture never shown.
 TEST_F(GalleryTest, EveryTransitionStartsFromTheOldLook)
 {

@@ -50,9 +50,7 @@ TEST(SymbolsTest, EveryNameTheProgramUsesHasItsOwnGlyphInTheFont)
 {
     ASSERT_TRUE(Symbols::isFontAvailable());
     EXPECT_FALSE(Symbols::fontFamily().isEmpty());
-    const QRawFont font(QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/"
-                                       "MaterialIcons-Regular.ttf"),
-                        20);
+    const QRawFont font(Symbols::fontFile(), 20);
     QSet<char32_t> used;
     for (const QString& name : builtInSymbols + viewSymbols) {
         SCOPED_TRACE(name.toStdString());

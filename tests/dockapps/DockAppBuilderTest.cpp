@@ -17,20 +17,7 @@ QString stringOf(plist_t dictionary, const char* key)
 
 QStringList keysOf(plist_t dictionary)
 {
-    QStringList keys;
-    plist_dict_iter iterator = nullptr;
-    plist_dict_new_iter(dictionary, &iterator);
-    for (;;) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(dictionary, iterator, &key, &value);
-        if (!key)
-            break;
-        keys.append(QString::fromUtf8(key));
-        free(key);
-    }
-    free(iterator);
-    return keys;
+    return PropertyList::dictionaryKeys(dictionary);
 }
 
 const QStringList writtenKeys = {"CFBundleDisplayName", "CFBundleName",      "CFBundleIdentifier",
@@ -282,8 +269,9 @@ TEST_F(DockAppBuilderTest, BuildMakesASignedDockAppFromTheHost)
     EXPECT_TRUE(QFileInfo(executable).isExecutable());
     EXPECT_EQ(readFile(executable), readFile(host + "/Contents/MacOS/Orvane"));
     EXPECT_EQ(signingToolError({"--verify", "--deep", "--strict", target}), QString());
-    EXPECT_TRUE(
-        engine->readSigningDetails(target).contains("Identifier=" + DockAppEngine::dockAppBundleIdentifier(folder.id)));
+    const SigningReport report = engine->readSigningDetails(target);
+    EXPECT_EQ(report.identifier(), DockAppEngine::dockAppBundleIdentifier(folder.id));
+    EXPECT_TRUE(report.isAdHoc());
     EXPECT_EQ(QDir(home.filePath("tmp")).entryList({"OVProxyEnt-*"}, QDir::Files), QStringList());
 }
 

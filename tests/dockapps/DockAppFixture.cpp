@@ -1,9 +1,10 @@
 #include "DockAppFixture.h"
 
 #include "platform/CompanionEnvironment.h"
-#include "platform/LinuxMainBundle.h"
 #include "platform/PlistDockPreferences.h"
+#include "platform/PlistMainBundle.h"
 #include "support/BuildPaths.h"
+#include "support/TestEnvironment.h"
 
 #include <qcoro/qcorotask.h>
 #include <QDir>
@@ -58,16 +59,14 @@ CompanionStore& DockAppFixture::makeStore(Host host)
     writeFile(killall, QByteArrayLiteral("#!/bin/sh\necho \"$@\" >> \"$0.log\"\n"));
     QFile::setPermissions(killall, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    CompanionEnvironment environment = CompanionEnvironment::production();
-    environment.mainBundle = std::make_shared<LinuxMainBundle>(companionPath());
+    // The update feed is a closed port: the check fails at once and quietly.
+    CompanionEnvironment environment = testEnvironment();
+    environment.mainBundle = std::make_shared<PlistMainBundle>(companionPath());
     if (!m_workspace)
         m_workspace = std::make_shared<RecordingWorkspace>(environment.workspace);
     environment.workspace = m_workspace;
     environment.systemLog = m_log;
-    environment.settings.signingToolPath = BuildPaths::signingTool();
     environment.settings.killallPath = killall;
-    // Nothing listens there: the update check fails at once and quietly.
-    environment.settings.updateFeedURL = QUrl(QStringLiteral("http://127.0.0.1:9/orvane-companion-appcast.json"));
     m_store = std::make_unique<CompanionStore>(std::move(environment));
     return *m_store;
 }

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "dockapps/BundleCopy.h"
 #include "dockapps/DockAppEngine.h"
 #include "model/DockFolder.h"
 #include "platform/CompanionEnvironment.h"
-#include "platform/LinuxMainBundle.h"
+#include "platform/PlistMainBundle.h"
+#include "platform/ToolCodeSigner.h"
 #include "support/BuildPaths.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TempHome.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,12 +61,10 @@ protected:
 
     CompanionEnvironment environment() const
     {
-        CompanionEnvironment environment = CompanionEnvironment::production();
-        environment.mainBundle = std::make_shared<LinuxMainBundle>(companionBundle());
+        CompanionEnvironment environment = testEnvironment();
+        environment.mainBundle = std::make_shared<PlistMainBundle>(companionBundle());
         environment.systemLog = systemLog;
-        environment.settings.signingToolPath = signingTool;
-        environment.settings.killallPath = QStringLiteral("/bin/true");
-        environment.settings.updateFeedURL = QUrl(QStringLiteral("https://127.0.0.1:1/orvane-companion-appcast.json"));
+        environment.codeSigner = std::make_shared<ToolCodeSigner>(signingTool);
         return environment;
     }
     std::unique_ptr<DockAppEngine> makeEngine() const { return std::make_unique<DockAppEngine>(environment()); }
@@ -74,7 +73,7 @@ protected:
     static void installHost(const QString& host, const QString& location)
     {
         QDir().mkpath(QFileInfo(location).absolutePath());
-        copyBundle(host, location);
+        testEnvironment().bundleCopier->copyBundle(host, location);
     }
 
     // An executable shell script; the signing tool setting can point at it.

@@ -1,4 +1,5 @@
 #include "DockAppFixture.h"
+#include "platform/BuildSettings.h"
 #include "platform/PlistDockPreferences.h"
 
 #include <QCoreApplication>
@@ -176,7 +177,8 @@ TEST_F(DockRegistrationTest, LaunchFailureReachesErrorMessage)
 // Regression: the default restart ran "killall Dock", which ends any process of the user called "Dock".
 TEST_F(DockRegistrationTest, ThisSystemRestartsNoDockByDefault)
 {
-    EXPECT_EQ(CompanionEnvironment::production().settings.killallPath, QString());
+    // What the production environment takes as its setting.
+    EXPECT_EQ(QString::fromUtf8(BuildSettings::killallPath), QString());
 
     CompanionStore& store = makeStore(Host::Missing);
     CompanionEnvironment environment = store.environment();

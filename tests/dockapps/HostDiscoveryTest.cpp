@@ -61,7 +61,7 @@ TEST_F(HostDiscoveryTest, DuplicatesAreFoundByStandardizedPath)
     ASSERT_TRUE(QDir().mkpath(home.filePath("Applications/Other")));
     CompanionEnvironment environment = this->environment();
     environment.mainBundle =
-        std::make_shared<LinuxMainBundle>(home.filePath("Applications/./Other/../Orvane Companion.app"));
+        std::make_shared<PlistMainBundle>(home.filePath("Applications/./Other/../Orvane Companion.app"));
     DockAppEngine engine(environment);
     const QStringList candidates = engine.orvaneCandidatePaths();
     ASSERT_GE(candidates.size(), 2);
@@ -177,30 +177,67 @@ TEST_F(HostDiscoveryTest, WorkspaceCandidateIsSearchedLast)
     EXPECT_EQ(engine->locateOrvaneAppPath(), elsewhere);
 }
 
-TEST_F(HostDiscoveryTest, ReportIsSearchedAsPlainText)
+// The team and the identifier are read as whole fields of the report; how a report is taken apart is
+// tested with the report's parser (tests/platform/SigningReportTest.cpp).
+TEST_F(HostDiscoveryTest, TeamAndIdentifierAreWholeFieldsOfTheReport)
 {
-    auto engine = [&](const QByteArray& report) {
-        CompanionEnvironment environment = this->environment();
-        environment.settings.signingToolPath =
-            writeScript("report", "[ \"$1\" = -dvvv ] && printf '" + report + "' >&2\nexit 0\n");
-        return std::make_unique<DockAppEngine>(environment);
-    };
-    const QString host = BuildPaths::sampleHost();
     const QString team = environment().settings.expectedTeamIdentifier;
     ASSERT_EQ(team.size(), 10);
-    EXPECT_NO_THROW(
-        engine("Identifier=qv.Orvane.extra\\nTeamIdentifier=" + team.toUtf8())->validateOrvaneApp(host, true));
-    try {
-        engine("Identifier=qv.Other\\nTeamIdentifier=" + team.toUtf8())->validateOrvaneApp(host, true);
-        ADD_FAILURE() << "validated";
-    } catch (const CompanionError& error) {
-        EXPECT_EQ(error.description(), prefix + "The Orvane app has an unexpected signing identifier.");
+    const QString expectedLines = "Identifier=qv.Orvane\nFormat=app bundle\nTeamIdentifier=" + team + "\n";
+    struct Case
+    {
+        const char* label;
+        QString report;
+        QString failure; // empty: valid
+    };
+    const Case cases[] = {
+        {"the team's signature", "Executable=/x/Orvane.app/Contents/MacOS/Orvane\n" + expectedLines, {}},
+        {"a longer identifier", "Identifier=qv.Orvane.evil\nTeamIdentifier=" + team + "\n",
+         "The Orvane app has an unexpected signing identifier."},
+        {"a longer team", "Identifier=qv.Orvane\nTeamIdentifier=" + team + "X\n", wrongTeam},
+        {"the team only inside the path",
+         "Executable=/TeamIdentifier=" + team +
+             "/Orvane.app/Contents/MacOS/Orvane\nIdentifier=qv.Orvane\n"
+             "TeamIdentifier=not set\n",
+         wrongTeam},
+        {"a field twice", expectedLines + "Identifier=qv.Orvane\n", wrongTeam},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString report = home.filePath(QString("report%1.txt").arg(index));
+        ASSERT_TRUE(writeFile(report, c.report.toUtf8()));
+        CompanionEnvironment environment = this->environment();
+        environment.codeSigner = std::make_shared<ToolCodeSigner>(
+            writeScript(QString("report%1").arg(index++),
+                        "[ \"$1\" = -dvvv ] && cat '" + QFile::encodeName(report) + "' >&2\nexit 0\n"));
+        const DockAppEngine engine(environment);
+        try {
+            engine.validateOrvaneApp(BuildPaths::sampleHost(), true);
+            EXPECT_TRUE(c.failure.isEmpty()) << "validated";
+        } catch (const CompanionError& error) {
+            EXPECT_EQ(error.description(), prefix + c.failure);
+        }
     }
-    try {
-        engine("Identifier=qv.Orvane\\nTeamIdentifier= " + team.toUtf8())->validateOrvaneApp(host, true);
-        ADD_FAILURE() << "validated";
-    } catch (const CompanionError& error) {
-        EXPECT_EQ(error.description(), prefix + wrongTeam);
+}
+
+// Regression: the team check searched the report's text for "TeamIdentifier=<team>", and the signing tool
+// prints the bundle's path raw, so an ad hoc host unpacked under a folder of that name passed as the team's.
+TEST_F(HostDiscoveryTest, TeamNamedInTheHostsPathFailsTheTeamCheck)
+{
+    const QString team = environment().settings.expectedTeamIdentifier;
+    for (const QString& folder : {"TeamIdentifier=" + team, "x\nTeamIdentifier=" + team + "\nIdentifier=qv.Orvane\n"}) {
+        SCOPED_TRACE(folder.toStdString());
+        const QString host = home.filePath(folder + "/Orvane.app");
+        installHost(BuildPaths::sampleHost(), host);
+        auto engine = makeEngine();
+        EXPECT_NO_THROW(engine->verifyCodeSignature(host));
+        try {
+            engine->validateOrvaneApp(host, true);
+            ADD_FAILURE() << "validated";
+        } catch (const CompanionError& error) {
+            EXPECT_EQ(error.description(), prefix + wrongTeam);
+        }
     }
 }
 

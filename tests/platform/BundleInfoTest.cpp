@@ -1,13 +1,14 @@
 #include "platform/BundleInfo.h"
 
 #include "platform/BuildSettings.h"
-#include "platform/LinuxMainBundle.h"
+#include "platform/PlistMainBundle.h"
 #include "support/BuildPaths.h"
 #include "support/TempHome.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ protected:
 TEST_P(BundleInfoTest, MainBundleAnswersTypedValues)
 {
     const QString bundle = makeBundle();
-    const LinuxMainBundle mainBundle(bundle);
+    const PlistMainBundle mainBundle(bundle);
 
     EXPECT_EQ(mainBundle.bundlePath(), bundle);
     EXPECT_EQ(mainBundle.infoDictionaryValue("CFBundleVersion"), QVariant(QStringLiteral("41")));
@@ -78,7 +79,8 @@ TEST_P(BundleInfoTest, MainBundleAnswersTypedValues)
     EXPECT_EQ(mainBundle.infoDictionaryValue("Large"), QVariant(qint64(9007199254740993)));
     EXPECT_EQ(mainBundle.infoDictionaryValue("Ratio"), QVariant(0.25));
     EXPECT_EQ(mainBundle.infoDictionaryValue("LSUIElement"), QVariant(false));
-    EXPECT_EQ(mainBundle.infoDictionaryValue("Built"), QVariant(QDateTime(QDate(2024, 3, 1), QTime(12, 30), Qt::UTC)));
+    EXPECT_EQ(mainBundle.infoDictionaryValue("Built"),
+              QVariant(QDateTime(QDate(2024, 3, 1), QTime(12, 30), QTimeZone::utc())));
     EXPECT_EQ(mainBundle.infoDictionaryValue("Blob"), QVariant(QByteArray::fromHex("000102ff")));
     EXPECT_EQ(mainBundle.infoDictionaryValue("Types"),
               QVariant(QVariantList{QStringLiteral("a"), QVariantMap{{"n", qint64(1)}}}));
@@ -115,7 +117,7 @@ TEST(BundleInfoFailureTest, UnreadableBundlesAnswerNothing)
         ASSERT_TRUE(writeFile(bundle + "/Contents/Info.plist", c.info));
         EXPECT_EQ(bundleIdentifier(bundle), std::nullopt);
         EXPECT_EQ(bundleExecutablePath(bundle), std::nullopt);
-        EXPECT_EQ(LinuxMainBundle(bundle).infoDictionaryValue("CFBundleIdentifier"), c.mainBundleValue);
+        EXPECT_EQ(PlistMainBundle(bundle).infoDictionaryValue("CFBundleIdentifier"), c.mainBundleValue);
     }
     EXPECT_EQ(bundleIdentifier(home.filePath("Missing.app")), std::nullopt);
 }
@@ -126,16 +128,16 @@ TEST(BundleInfoFailureTest, MainBundleIsFoundFromTheExecutableDirectory)
     const QString bundle = home.filePath("Orvane Companion.app");
     QDir().mkpath(bundle + "/Contents/MacOS");
     QDir().mkpath(home.filePath("build/bin"));
-    EXPECT_EQ(LinuxMainBundle::bundlePathForExecutableDirectory(bundle + "/Contents/MacOS"), bundle);
-    EXPECT_EQ(LinuxMainBundle::bundlePathForExecutableDirectory(home.filePath("build/bin")), QString());
-    EXPECT_EQ(LinuxMainBundle(QString()).bundlePath(), QString());
+    EXPECT_EQ(PlistMainBundle::bundlePathForExecutableDirectory(bundle + "/Contents/MacOS"), bundle);
+    EXPECT_EQ(PlistMainBundle::bundlePathForExecutableDirectory(home.filePath("build/bin")), QString());
+    EXPECT_EQ(PlistMainBundle(QString()).bundlePath(), QString());
 }
 
 // The program finds its own bundle, and the version the update check compares, from where the build put it.
 TEST(ProgramBundleTest, TheBuildLaysOutTheProgramAsABundle)
 {
     const QString bundle = BuildPaths::companionBundle();
-    const LinuxMainBundle mainBundle(LinuxMainBundle::bundlePathForExecutableDirectory(bundle + "/Contents/MacOS"));
+    const PlistMainBundle mainBundle(PlistMainBundle::bundlePathForExecutableDirectory(bundle + "/Contents/MacOS"));
     EXPECT_EQ(mainBundle.bundlePath(), QFileInfo(bundle).absoluteFilePath());
     EXPECT_EQ(mainBundle.infoDictionaryValue("CFBundleIdentifier"), QVariant(QStringLiteral("qv.OrvaneCompanion")));
     EXPECT_EQ(mainBundle.infoDictionaryValue("CFBundleName"), QVariant(QStringLiteral("Orvane Companion")));
@@ -144,6 +146,28 @@ TEST(ProgramBundleTest, TheBuildLaysOutTheProgramAsABundle)
     const auto executable = bundleExecutablePath(bundle);
     ASSERT_TRUE(executable);
     EXPECT_TRUE(QFileInfo(*executable).isExecutable()) << executable->toStdString();
+
+    // The symbol font travels in the bundle's resources, where the program looks it up.
+    const auto font = mainBundle.resourcePath(QStringLiteral("MaterialIcons-Regular.ttf"));
+    ASSERT_TRUE(font);
+    EXPECT_EQ(readFile(*font), readFile(QString::fromUtf8(BuildSettings::symbolFontFile)));
+}
+
+// Resources are plain file names inside Contents/Resources; nothing else is one.
+TEST(ProgramBundleTest, ResourcesAreFilesInsideTheResourcesFolder)
+{
+    TempHome home;
+    const QString bundle = home.filePath("Orvane Companion.app");
+    ASSERT_TRUE(writeFile(bundle + "/Contents/Resources/Font.ttf", "font"));
+    ASSERT_TRUE(writeFile(bundle + "/Contents/Info.plist", infoXml));
+    ASSERT_TRUE(QDir().mkpath(bundle + "/Contents/Resources/Folder"));
+    const PlistMainBundle mainBundle(bundle);
+    EXPECT_EQ(mainBundle.resourcePath("Font.ttf"), bundle + "/Contents/Resources/Font.ttf");
+    for (const char* name : {"Missing.ttf", "Folder", "../Info.plist", "..", ".", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(mainBundle.resourcePath(QString::fromUtf8(name)), std::nullopt);
+    }
+    EXPECT_EQ(PlistMainBundle(QString()).resourcePath("Font.ttf"), std::nullopt);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -196,7 +197,7 @@ TEST_P(PlistDockPreferencesTest, RemovingAnEntryKeepsEverythingElse)
     EXPECT_EQ(PropertyList::toXml(reread->get()).toStdString(), PropertyList::toXml(expected->get()).toStdString());
 
     EXPECT_EQ(valueAt(*reread, "negative"), QVariant(qint64(-12)));
-    EXPECT_EQ(valueAt(*reread, "last-show"), QVariant(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC)));
+    EXPECT_EQ(valueAt(*reread, "last-show"), QVariant(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), QTimeZone::utc())));
     EXPECT_EQ(valueAt(*reread, "tilesize"), QVariant(48.5));
     const QVariantMap first = valueAt(*reread, "persistent-apps").toList().value(0).toMap();
     EXPECT_EQ(first.value("GUID"), QVariant(qint64(3166738418)));

@@ -1,4 +1,5 @@
 #include "model/AppStoreFolder.h"
+#include "platform/FileStatus.h"
 #include "StoreTesting.h"
 
 #include <QDir>
@@ -376,11 +377,8 @@ INSTANTIATE_TEST_SUITE_P(Edits, EditAfterHostWrite, ::testing::ValuesIn(editsAft
 
 std::int64_t changeTimeOf(const QString& path)
 {
-    struct stat status
-    {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0
-               ? status.st_ctim.tv_sec * 1'000'000'000LL + status.st_ctim.tv_nsec
-               : -1;
+    const auto status = FileStatus::ofPath(path);
+    return status ? FileStatus::nanoseconds(FileStatus::changeTime(*status)) : -1;
 }
 
 class InPlaceRewrite : public StoreTest, public ::testing::WithParamInterface<bool>
@@ -417,13 +415,13 @@ TEST_P(InPlaceRewrite, IsNoticedBeforeTheNextEdit)
         ASSERT_TRUE(inPlace.open(QIODevice::WriteOnly | QIODevice::ExistingOnly));
         ASSERT_EQ(inPlace.write(rewritten), rewritten.size());
     }
-    const timespec times[2] = {before.st_atim, before.st_mtim};
+    const timespec times[2] = {FileStatus::accessTime(before), FileStatus::modificationTime(before)};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
     struct stat after
     {};
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
     ASSERT_EQ(after.st_ino, before.st_ino);
-    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    ASSERT_EQ(FileStatus::modificationTime(after).tv_nsec, FileStatus::modificationTime(before).tv_nsec);
 
     store->renameFolder(b.id, QStringLiteral("B renamed"));
     b.name = QStringLiteral("B renamed");

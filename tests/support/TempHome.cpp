@@ -14,10 +14,12 @@ const QByteArray variables[] = {"HOME",           "XDG_DATA_HOME",  "XDG_CONFIG_
 
 } // namespace
 
-TempHome::TempHome()
+TempHome::TempHome(Scope scope)
 {
     const QString root = m_dir.path();
     for (const QByteArray& name : variables) {
+        if (scope == Scope::Program && name == "TMPDIR")
+            continue;
         m_saved[name] =
             qEnvironmentVariableIsSet(name.constData()) ? std::optional(qgetenv(name.constData())) : std::nullopt;
     }
@@ -31,7 +33,8 @@ TempHome::TempHome()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/.config"));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(root + "/.cache"));
     qputenv("XDG_STATE_HOME", QFile::encodeName(root + "/.local/state"));
-    qputenv("TMPDIR", QFile::encodeName(root + "/tmp"));
+    if (scope == Scope::Test)
+        qputenv("TMPDIR", QFile::encodeName(root + "/tmp"));
 }
 
 TempHome::~TempHome()

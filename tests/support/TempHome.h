@@ -13,7 +13,11 @@
 class TempHome
 {
 public:
-    TempHome();
+    // The whole test program keeps the system's TMPDIR, so that each test's own home stays a short path
+    // under it that any user may reach (some steps run as "nobody").
+    enum class Scope { Test, Program };
+
+    explicit TempHome(Scope scope = Scope::Test);
     ~TempHome();
     TempHome(const TempHome&) = delete;
     TempHome& operator=(const TempHome&) = delete;

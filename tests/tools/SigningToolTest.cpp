@@ -1,5 +1,6 @@
 #include "BundleFixtures.h"
 #include "platform/BuildSettings.h"
+#include "platform/SigningReport.h"
 #include "support/BuildPaths.h"
 #include "support/TempHome.h"
 
@@ -53,6 +54,21 @@ TEST_F(SigningToolTest, AdHocSignatureVerifiesAndDisplaysItsDetails)
     EXPECT_TRUE(lines.contains("Format=app bundle"));
     EXPECT_TRUE(lines.contains("Signature=adhoc"));
     EXPECT_TRUE(lines.contains("TeamIdentifier=not set"));
+
+    // The system tool's layout: its fields in its order, so that what reads one reads the other.
+    QStringList names;
+    for (const QString& line : lines) {
+        if (!line.isEmpty())
+            names.append(line.left(line.indexOf('=')));
+    }
+    EXPECT_EQ(names, (QStringList{"Executable", "Identifier", "Format", "CodeDirectory v", "Hash type",
+                                  "CandidateCDHash sha256", "CandidateCDHashFull sha256", "Hash choices", "CDHash",
+                                  "Signature", "Info.plist entries", "TeamIdentifier", "Sealed Resources version",
+                                  "Internal requirements count"}));
+    const SigningReport report = SigningReport::parse(shown.errorOutput);
+    EXPECT_TRUE(report.isAdHoc());
+    EXPECT_EQ(report.identifier(), "qv.Orvane");
+    EXPECT_EQ(report.teamIdentifier(), std::nullopt);
 }
 
 TEST_F(SigningToolTest, UnsignedBundleFailsVerifyAndDisplay)
@@ -256,7 +272,8 @@ TEST_F(SigningToolTest, UnusualFileNamesRoundTrip)
     writeFile(odd, "y");
     const ToolRun refused = verify(bundle);
     EXPECT_NE(refused.exitCode, 0);
-    EXPECT_TRUE(refused.errorOutput.contains("file changed: Contents/odd%0Aname %2541%25.txt"))
+    // Reasons name paths raw, as the system tool does.
+    EXPECT_TRUE(refused.errorOutput.contains("file changed: Contents/odd\nname %41%.txt"))
         << refused.errorOutput.toStdString();
 }
 
@@ -280,16 +297,22 @@ TEST_F(SigningToolTest, MissingBundleIsReported)
     EXPECT_TRUE(refused.errorOutput.contains("No such file or directory")) << refused.errorOutput.toStdString();
 }
 
-// Guards against a bundle path that smuggles a Team ID into the report a reader searches.
-TEST_F(SigningToolTest, ReportValuesCannotPoseAsFields)
+// The report writes the path raw, as the system tool does, line breaks and all: taken apart line by line,
+// a path that poses as a field gives a field twice, and the report is refused.
+TEST_F(SigningToolTest, ReportWritesPathsRawSoAPathPosingAsAFieldMakesItAmbiguous)
 {
-    const QString bundle = unsignedHost("Evil\nTeamIdentifier=" + expectedTeam + ".app");
+    const QString folder = home.filePath("Evil\nTeamIdentifier=" + expectedTeam);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString bundle = unsignedHost("Evil\nTeamIdentifier=" + expectedTeam + "/Orvane.app");
     ASSERT_TRUE(signAdHoc(bundle));
+    EXPECT_EQ(verify(bundle).exitCode, 0);
     const ToolRun shown = display(bundle);
     ASSERT_EQ(shown.exitCode, 0);
-    EXPECT_FALSE(shown.errorOutput.contains("TeamIdentifier=" + expectedTeam)) << shown.errorOutput.toStdString();
-    EXPECT_TRUE(shown.errorOutput.contains("TeamIdentifier=not set"));
-    EXPECT_EQ(verify(bundle).exitCode, 0);
+    EXPECT_TRUE(shown.errorOutput.startsWith("Executable=" + bundle + "/Contents/MacOS/Orvane\n"))
+        << shown.errorOutput.toStdString();
+    const SigningReport report = SigningReport::parse(shown.errorOutput);
+    EXPECT_TRUE(report.isAmbiguous());
+    EXPECT_EQ(report.teamIdentifier(), std::nullopt);
 }
 
 TEST_F(SigningToolTest, TeamSignatureCountsOnlyWithTheTeamsKeyTrusted)

@@ -2,12 +2,14 @@
 
 #include "FeedServer.h"
 #include "platform/CompanionEnvironment.h"
-#include "platform/LinuxMainBundle.h"
+#include "platform/PlistMainBundle.h"
 #include "platform/SettingsUserDefaults.h"
 #include "store/CompanionStore.h"
 #include "support/TempHome.h"
+#include "support/TestEnvironment.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -31,8 +33,8 @@ protected:
 
     CompanionEnvironment environment()
     {
-        CompanionEnvironment environment = CompanionEnvironment::production();
-        environment.mainBundle = std::make_shared<LinuxMainBundle>(bundlePath());
+        CompanionEnvironment environment = testEnvironment();
+        environment.mainBundle = std::make_shared<PlistMainBundle>(bundlePath());
         environment.settings.updateFeedURL = server.feedURL();
         environment.now = [this] { return clock; };
         environment.settings.updateCheckTimeout = timeout;
@@ -63,7 +65,7 @@ protected:
 
     TempHome home;
     FeedServer server;
-    const QDateTime start{QDate(2026, 12, 18), QTime(10, 0), Qt::UTC};
+    const QDateTime start{QDate(2026, 12, 18), QTime(10, 0), QTimeZone::utc()};
     QDateTime clock = start;
     std::chrono::milliseconds timeout{std::chrono::seconds(60)};
 };

@@ -3,7 +3,7 @@
 #include "app/OrvaneCompanionApp.h"
 #include "FeedServer.h"
 #include "model/AppStoreFolder.h"
-#include "platform/LinuxMainBundle.h"
+#include "platform/PlistMainBundle.h"
 #include "platform/ProcessTable.h"
 #include "store/StoreTesting.h"
 #include "support/BuildPaths.h"
@@ -188,7 +188,7 @@ TEST_F(CompanionViewTest, OpenOrvaneStartsTheHostBesideTheProgram)
     // The program's own bundle, with the sample host beside it; the real workspace, with a note of what it
     // was asked to open.
     CompanionEnvironment beside = environment();
-    beside.mainBundle = std::make_shared<LinuxMainBundle>(BuildPaths::companionBundle());
+    beside.mainBundle = std::make_shared<PlistMainBundle>(BuildPaths::companionBundle());
     auto workspace = std::make_shared<OpenedApplications>(beside.workspace);
     beside.workspace = workspace;
     open(Host::Missing, beside);

@@ -3,6 +3,7 @@
 #include "BundleInfo.h"
 #include "Crypto.h"
 #include "Manifest.h"
+#include "PropertyListFile.h"
 #include "SafeFiles.h"
 #include "SealError.h"
 #include "TeamKey.h"
@@ -73,19 +74,13 @@ fs::path sealDirectory(const fs::path& bundle)
     return bundle / "Contents" / "_CodeSignature";
 }
 
-// Report values are data: besides staying on their line, they must not be able to pose as another
-// field, so a path such as ".../TeamIdentifier=X/Orvane.app" cannot fake a team for a reader that
-// searches the report for "TeamIdentifier=".
-std::string reportValue(std::string_view text)
+// The number of keys in the bundle's Info.plist now; 0 when it cannot be read.
+std::size_t infoPlistEntries(const fs::path& bundle)
 {
-    std::string value;
-    for (const char c : escapeText(text)) {
-        if (c == '=')
-            value += "%3D";
-        else
-            value += c;
-    }
-    return value;
+    const PlistPointer info = readPropertyListFile(bundle / "Contents" / "Info.plist");
+    if (!info || plist_get_node_type(info.get()) != PLIST_DICT)
+        return 0;
+    return plist_dict_get_size(info.get());
 }
 
 SealError bundleError(const fs::path& bundle, const std::string& reason)
@@ -228,28 +223,38 @@ void verify(const fs::path& bundle, const fs::path& trustDirectory, bool strict)
     }
 }
 
+// The layout of the system tool's "-dvvv", values raw as it writes them: a reader must take the fields
+// line by line, since a path may hold anything, line breaks and "TeamIdentifier=" included.
 std::string describe(const fs::path& bundle)
 {
     const StoredSeal seal = readSeal(bundle);
     const Manifest& manifest = seal.manifest;
+    // The code directory's hash is the manifest's; the short form is its first 20 bytes, as in the real tool.
+    const std::string& fullHash = seal.record.manifestHash;
+    const std::string shortHash = fullHash.substr(0, 40);
+    const std::string files = std::to_string(manifest.entries.size());
     std::string report;
-    report += "Executable=" + reportValue(executablePath(bundle, manifest).native()) + '\n';
-    report += "Identifier=" + reportValue(manifest.identifier) + '\n';
+    report += "Executable=" + executablePath(bundle, manifest).native() + '\n';
+    report += "Identifier=" + manifest.identifier + '\n';
     report += "Format=app bundle\n";
-    report += "CodeDirectory v=1 size=" + std::to_string(seal.manifestText.size()) +
-              (seal.record.isTeam ? " flags=0x0(none)" : " flags=0x2(adhoc)") +
-              " hashes=" + std::to_string(manifest.entries.size()) + '\n';
+    report += "CodeDirectory v=20500 size=" + std::to_string(seal.manifestText.size()) +
+              (seal.record.isTeam ? " flags=0x0(none)" : " flags=0x2(adhoc)") + " hashes=" + files +
+              "+0 location=embedded\n";
     report += "Hash type=sha256 size=32\n";
-    report += "CDHash=" + seal.record.manifestHash + '\n';
+    report += "CandidateCDHash sha256=" + shortHash + '\n';
+    report += "CandidateCDHashFull sha256=" + fullHash + '\n';
+    report += "Hash choices=sha256\n";
+    report += "CDHash=" + shortHash + '\n';
     if (seal.record.isTeam) {
         report += "Signature size=" + std::to_string(seal.record.signature.size()) + '\n';
-        report += "Authority=Team key " + reportValue(*manifest.teamIdentifier) + '\n';
-        report += "TeamIdentifier=" + reportValue(*manifest.teamIdentifier) + '\n';
+        report += "Authority=Team key " + *manifest.teamIdentifier + '\n';
     } else {
         report += "Signature=adhoc\n";
-        report += "TeamIdentifier=not set\n";
     }
-    report += "Sealed Resources files=" + std::to_string(manifest.entries.size()) + '\n';
+    report += "Info.plist entries=" + std::to_string(infoPlistEntries(bundle)) + '\n';
+    report += "TeamIdentifier=" + manifest.teamIdentifier.value_or("not set") + '\n';
+    report += "Sealed Resources version=2 rules=1 files=" + files + '\n';
+    report += "Internal requirements count=0 size=12\n";
     return report;
 }
 

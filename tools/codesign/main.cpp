@@ -60,14 +60,14 @@ int run(const CommandLine& command)
             CodeSeal::sign(bundle, &key, command.isForced);
         }
         if (command.verbosity > 0)
-            std::cerr << escapeText(bundle.native()) << ": signed app bundle\n";
+            std::cerr << bundle.native() << ": signed app bundle\n";
         return 0;
     }
     case CommandLine::Mode::Verify: {
         const fs::path bundle = bundlePath(command.operands[0]);
         CodeSeal::verify(bundle, trustDirectory(), command.isStrict);
         if (command.verbosity > 0)
-            std::cerr << escapeText(bundle.native()) << ": valid on disk\n";
+            std::cerr << bundle.native() << ": valid on disk\n";
         return 0;
     }
     case CommandLine::Mode::Display:
@@ -91,10 +91,10 @@ int main(int argc, char** argv)
     try {
         return run(*command);
     } catch (const SealError& failure) {
-        // Paths are data: escaping keeps the reason on one line whatever they hold.
-        std::cerr << escapeText(failure.what()) << '\n';
+        // Raw, as the system's tool writes its reasons, paths and all.
+        std::cerr << failure.what() << '\n';
     } catch (const std::exception& failure) {
-        std::cerr << "codesign: " << escapeText(failure.what()) << '\n';
+        std::cerr << "codesign: " << failure.what() << '\n';
     }
     return exitFailure;
 }

@@ -9,6 +9,7 @@
 #include "ui/appearance/DockIconPainter.h"
 #include "ui/kit/ColorScheme.h"
 #include "ui/kit/CompanionCardBackground.h"
+#include "ui/kit/CompanionLook.h"
 #include "ui/kit/CompanionStatusPanel.h"
 #include "ui/kit/DockButtonStyle.h"
 #include "ui/kit/SemanticColors.h"
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -327,7 +329,10 @@ int main(int argc, char** argv)
             ok &= save(widgetImage(panel, scheme), output,
                        QStringLiteral("status-") + QString::fromLatin1(state.name) + suffix, written);
         }
-        {
+        // Both looks of the card and the Dock button: this system's, and the glass of macOS 26.
+        for (const auto& [look, lookName] : {std::pair(CompanionLook::Classic, QString()),
+                                             std::pair(CompanionLook::Glass, QStringLiteral("-glass"))}) {
+            forceCompanionLook(look);
             CompanionCardBackground card;
             auto* layout = new QVBoxLayout(&card);
             layout->setContentsMargins(16, 16, 16, 16);
@@ -353,8 +358,10 @@ int main(int argc, char** argv)
             disabled->setEnabled(false);
             layout->addWidget(disabled, 0, Qt::AlignLeft);
             card.setMinimumSize(280, 100);
-            ok &= save(widgetImage(card, scheme), output, QStringLiteral("card-and-dock-button") + suffix, written);
+            ok &= save(widgetImage(card, scheme), output, QStringLiteral("card-and-dock-button") + lookName + suffix,
+                       written);
         }
+        forceCompanionLook(std::nullopt);
         ok &= save(symbolSheet(scheme), output, QStringLiteral("symbols") + suffix, written);
         for (const auto& [name, picture] : pickerPictures(scheme))
             ok &= save(picture, output, name + suffix, written);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,6 +20,14 @@ void handleSignal(int number)
     if (const int socket = signalSockets[number] - 1; socket >= 0) [[maybe_unused]]
         const ssize_t written = ::write(socket, &byte, 1);
     errno = savedErrno;
+}
+
+// socketpair(2) takes no flags on every system (macOS has no SOCK_CLOEXEC), so they are set afterwards; no
+// other thread starts a child in between.
+bool closeOnExecNonBlocking(int fd)
+{
+    const int status = ::fcntl(fd, F_GETFL);
+    return status >= 0 && ::fcntl(fd, F_SETFL, status | O_NONBLOCK) == 0 && ::fcntl(fd, F_SETFD, FD_CLOEXEC) == 0;
 }
 
 void setHandler(int number, void (*handler)(int))
@@ -37,7 +46,8 @@ SignalNotifier::SignalNotifier(std::initializer_list<int> signalNumbers, QObject
     : QObject(parent)
     , m_signalNumbers(signalNumbers)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, m_sockets) != 0)
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, m_sockets) != 0 || !closeOnExecNonBlocking(m_sockets[0]) ||
+        !closeOnExecNonBlocking(m_sockets[1]))
         qFatal("socketpair failed");
     m_notifier = new QSocketNotifier(m_sockets[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &SignalNotifier::drain);

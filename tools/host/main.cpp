@@ -2,10 +2,10 @@
 // library's folders. Quits cleanly on SIGTERM; comes to the front on SIGURG.
 #include "HostBundle.h"
 #include "HostWindow.h"
-#include "platform/LinuxPaths.h"
 #include "SignalNotifier.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 #include <csignal>
 
@@ -19,7 +19,9 @@ int main(int argc, char** argv)
     QObject::connect(&termination, &SignalNotifier::received, &app, &QApplication::quit);
 
     const HostBundle bundle = HostBundle::fromExecutableDirectory(QCoreApplication::applicationDirPath());
-    const QString libraryFile = LinuxPaths().applicationSupportDirectory() + QStringLiteral("/Orvane/Orvane.json");
+    // "Application Support" on macOS, the XDG data directory elsewhere: where the companion keeps the library.
+    const QString libraryFile =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Orvane/Orvane.json");
     HostWindow window(bundle, libraryFile, qEnvironmentVariable("OVC_HOST_STATUS_FILE"));
     // Opening a copy that already runs asks it to come to the front instead of starting another.
     SignalNotifier activation({SIGURG});

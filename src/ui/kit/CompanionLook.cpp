@@ -1,12 +1,28 @@
 #include "ui/kit/CompanionLook.h"
 
-#include <QOperatingSystemVersion>
+namespace {
+
+std::optional<CompanionLook> forcedLook;
+
+} // namespace
+
+CompanionLook companionLookFor(const QOperatingSystemVersion& system)
+{
+    if (system.type() != QOperatingSystemVersion::MacOS)
+        return CompanionLook::Classic;
+    const int major = system.majorVersion();
+    return major >= 26 || major == 16 ? CompanionLook::Glass : CompanionLook::Classic;
+}
 
 CompanionLook companionLook()
 {
-    static const CompanionLook look =
-        QOperatingSystemVersion::current() >= QOperatingSystemVersion(QOperatingSystemVersion::MacOS, 26)
-            ? CompanionLook::Glass
-            : CompanionLook::Classic;
-    return look;
+    if (forcedLook)
+        return *forcedLook;
+    static const CompanionLook systemLook = companionLookFor(QOperatingSystemVersion::current());
+    return systemLook;
+}
+
+void forceCompanionLook(std::optional<CompanionLook> look)
+{
+    forcedLook = look;
 }

@@ -1,7 +1,7 @@
 #include "ui/kit/Symbols.h"
 
 #include "platform/BuildSettings.h"
-#include "platform/LinuxMainBundle.h"
+#include "platform/PlistMainBundle.h"
 #include "ui/kit/ContinuousRoundedRect.h"
 
 #include <QCoreApplication>
@@ -275,7 +275,7 @@ QString fontFileFor(const QString& bundlePath)
 QString fontFile()
 {
     static const QString file =
-        fontFileFor(LinuxMainBundle::bundlePathForExecutableDirectory(QCoreApplication::applicationDirPath()));
+        fontFileFor(PlistMainBundle::bundlePathForExecutableDirectory(QCoreApplication::applicationDirPath()));
     return file;
 }
 

@@ -1,7 +1,7 @@
-#include "dockapps/DirectoryEntries.h"
+#include "platform/DirectoryEntries.h"
 
 #include "base/FileDescriptor.h"
-#include "dockapps/FileSystemError.h"
+#include "platform/FileSystemError.h"
 
 #include <cerrno>
 #include <dirent.h>

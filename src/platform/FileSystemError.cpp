@@ -1,4 +1,4 @@
-#include "dockapps/FileSystemError.h"
+#include "platform/FileSystemError.h"
 
 #include <cstring>
 

@@ -1,8 +1,9 @@
-#include "dockapps/BundleCopy.h"
+#include "platform/BundleCopier.h"
 
-#include "dockapps/BundleRemoval.h"
+#include "platform/FileStatus.h"
 #include "platform/PlatformError.h"
 #include "support/TempHome.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +48,7 @@ void setModificationTime(const QString& path, time_t seconds, long nanoseconds)
     ASSERT_EQ(utimensat(AT_FDCWD, native(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
-class BundleCopyTest : public ::testing::Test
+class BundleCopierTest : public ::testing::Test
 {
 protected:
     // A bundle shaped like a real one: a framework with a versions link, an executable, read-only parts,
@@ -83,12 +84,16 @@ protected:
         setModificationTime(framework + "/Versions", 1500000000, 42);
     }
 
+    void copyBundle(const QString& from, const QString& to) const { copier->copyBundle(from, to); }
+
     TempHome home;
+    // The system's copier, behind its interface.
+    std::shared_ptr<BundleCopier> copier = testEnvironment().bundleCopier;
     QString source;
     QString outside;
 };
 
-TEST_F(BundleCopyTest, CopiesContentsLinksModesAndTimes)
+TEST_F(BundleCopierTest, CopiesContentsLinksModesAndTimes)
 {
     const QString copy = home.filePath("Copy.app");
     copyBundle(source, copy);
@@ -124,13 +129,13 @@ TEST_F(BundleCopyTest, CopiesContentsLinksModesAndTimes)
         SCOPED_TRACE(timed.toStdString());
         const struct stat from = linkStatus(source + '/' + timed);
         const struct stat to = linkStatus(copy + '/' + timed);
-        EXPECT_EQ(to.st_mtim.tv_sec, from.st_mtim.tv_sec);
-        EXPECT_EQ(to.st_mtim.tv_nsec, from.st_mtim.tv_nsec);
+        EXPECT_EQ(FileStatus::nanoseconds(FileStatus::modificationTime(to)),
+                  FileStatus::nanoseconds(FileStatus::modificationTime(from)));
     }
     EXPECT_EQ(QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"secret.txt"});
 }
 
-TEST_F(BundleCopyTest, LinkedBundleIsCopiedAsTheBundleItPointsTo)
+TEST_F(BundleCopierTest, LinkedBundleIsCopiedAsTheBundleItPointsTo)
 {
     const QString linked = home.filePath("Linked.app");
     makeLink(source, linked);
@@ -141,7 +146,7 @@ TEST_F(BundleCopyTest, LinkedBundleIsCopiedAsTheBundleItPointsTo)
     EXPECT_EQ(readFile(copy + "/Contents/MacOS/Orvane"), readFile(source + "/Contents/MacOS/Orvane"));
 }
 
-TEST_F(BundleCopyTest, FailuresNameThePath)
+TEST_F(BundleCopierTest, FailuresNameThePath)
 {
     const QString copy = home.filePath("Copy.app");
     ASSERT_TRUE(QDir().mkpath(copy));
@@ -163,37 +168,6 @@ TEST_F(BundleCopyTest, FailuresNameThePath)
 
     ASSERT_EQ(mkfifo(native(source + "/Contents/pipe").constData(), 0600), 0);
     EXPECT_THROW(copyBundle(source, home.filePath("Third.app")), PlatformError);
-}
-
-TEST_F(BundleCopyTest, RemovalNeverFollowsLinks)
-{
-    const QString linkToBundle = home.filePath("Alias.app");
-    makeLink(source, linkToBundle);
-    QString error;
-    ASSERT_TRUE(removeBundle(linkToBundle, &error)) << error.toStdString();
-    EXPECT_FALSE(QFileInfo(linkToBundle).isSymLink());
-    EXPECT_TRUE(QFileInfo::exists(source + "/Contents/Info.plist"));
-
-    ASSERT_TRUE(removeBundle(source, &error)) << error.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(source));
-    EXPECT_FALSE(QFileInfo(source).isSymLink());
-    EXPECT_EQ(readFile(outside + "/secret.txt"), "keep me");
-}
-
-TEST_F(BundleCopyTest, RemovingNothingFails)
-{
-    const QString missing = home.filePath("Missing.app");
-    QString error;
-    EXPECT_FALSE(removeBundle(missing, &error));
-    EXPECT_EQ(error, missing + ": No such file or directory");
-}
-
-TEST_F(BundleCopyTest, RemovesAPlainFile)
-{
-    const QString file = home.filePath("Plain.app");
-    ASSERT_TRUE(writeFile(file, "not a bundle"));
-    EXPECT_TRUE(removeBundle(file));
-    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 } // namespace

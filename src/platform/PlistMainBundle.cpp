@@ -1,18 +1,18 @@
-#include "platform/LinuxMainBundle.h"
+#include "platform/PlistMainBundle.h"
 
 #include "platform/BundleInfo.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-LinuxMainBundle::LinuxMainBundle(QString bundlePath)
+PlistMainBundle::PlistMainBundle(QString bundlePath)
     : m_bundlePath(std::move(bundlePath))
 {
     if (!m_bundlePath.isEmpty())
         m_info = bundleInfoDictionary(m_bundlePath);
 }
 
-QString LinuxMainBundle::bundlePathForExecutableDirectory(const QString& directory)
+QString PlistMainBundle::bundlePathForExecutableDirectory(const QString& directory)
 {
     const QDir macOS(QDir::cleanPath(QFileInfo(directory).absoluteFilePath()));
     QDir contents = macOS;
@@ -25,9 +25,21 @@ QString LinuxMainBundle::bundlePathForExecutableDirectory(const QString& directo
     return bundle.absolutePath();
 }
 
-QVariant LinuxMainBundle::infoDictionaryValue(const QString& key) const
+QVariant PlistMainBundle::infoDictionaryValue(const QString& key) const
 {
     if (!m_info)
         return {};
     return PropertyList::toVariant(plist_dict_get_item(m_info->get(), key.toUtf8().constData()));
+}
+
+std::optional<QString> PlistMainBundle::resourcePath(const QString& name) const
+{
+    // A plain file name only: a resource cannot lie outside the bundle's Resources.
+    if (m_bundlePath.isEmpty() || name.isEmpty() || name.contains(u'/') || name == QLatin1String("..") ||
+        name == QLatin1String("."))
+        return std::nullopt;
+    const QString path = m_bundlePath + QStringLiteral("/Contents/Resources/") + name;
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    return path;
 }

@@ -1,8 +1,9 @@
-#include "dockapps/BundleCopy.h"
+#include "platform/LinuxBundleCopier.h"
 
 #include "base/FileDescriptor.h"
-#include "dockapps/DirectoryEntries.h"
-#include "dockapps/FileSystemError.h"
+#include "platform/DirectoryEntries.h"
+#include "platform/FileStatus.h"
+#include "platform/FileSystemError.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -35,7 +36,7 @@ void applyModeAndTimes(int fd, const struct stat& status, const QString& path)
 {
     if (fchmod(fd, status.st_mode & 07777) != 0)
         raiseSystemError(path, errno);
-    const std::array<timespec, 2> times{status.st_atim, status.st_mtim};
+    const std::array<timespec, 2> times{FileStatus::accessTime(status), FileStatus::modificationTime(status)};
     if (futimens(fd, times.data()) != 0)
         raiseSystemError(path, errno);
 }
@@ -112,7 +113,7 @@ void copySymlink(const Location& from, const Location& to, const struct stat& st
     }
     if (symlinkat(target.constData(), to.directory, to.name) != 0)
         raiseSystemError(to.path, errno);
-    const std::array<timespec, 2> times{status.st_atim, status.st_mtim};
+    const std::array<timespec, 2> times{FileStatus::accessTime(status), FileStatus::modificationTime(status)};
     if (utimensat(to.directory, to.name, times.data(), AT_SYMLINK_NOFOLLOW) != 0)
         raiseSystemError(to.path, errno);
 }
@@ -152,7 +153,7 @@ void copyDirectory(int from, const QString& fromPath, int to, const QString& toP
 
 } // namespace
 
-void copyBundle(const QString& source, const QString& destination)
+void LinuxBundleCopier::copyBundle(const QString& source, const QString& destination) const
 {
     const QByteArray nativeSource = QFile::encodeName(source);
     const QByteArray nativeDestination = QFile::encodeName(destination);
