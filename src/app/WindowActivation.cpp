@@ -71,11 +71,29 @@ void sendStartupMessage(xcb_connection_t* connection, xcb_window_t root, xcb_win
     }
 }
 
+// Whether a window manager that follows the extended hints runs: it names its check window on the root.
+bool hasWindowManager(xcb_connection_t* connection, xcb_window_t root)
+{
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(connection, false, root, internAtom(connection, "_NET_SUPPORTING_WM_CHECK"),
+                         XCB_ATOM_WINDOW, 0, 1);
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+    return reply && xcb_get_property_value_length(reply.get()) >= int(sizeof(xcb_window_t));
+}
+
 void activateOnX11(xcb_connection_t* connection, xcb_window_t window, const QByteArray& startupId)
 {
     const xcb_window_t root = rootOf(connection, window);
     if (root == XCB_WINDOW_NONE)
         return;
+    if (!hasWindowManager(connection, root)) {
+        // Nobody else hands out the keyboard. Qt asks with the time of the last event it saw, which the
+        // server ignores once another client has taken the focus since.
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+        xcb_flush(connection);
+        return;
+    }
     if (!startupId.isEmpty()) {
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, internAtom(connection, "_NET_STARTUP_ID"),
                             internAtom(connection, "UTF8_STRING"), 8, uint32_t(startupId.size()),
