@@ -16,7 +16,7 @@ run_packages=(
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
-    dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi x11-utils
+    dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi x11-utils openbox
     desktop-file-utils appstream dpkg-dev file
 )
 
