@@ -74,9 +74,8 @@ void sendStartupMessage(xcb_connection_t* connection, xcb_window_t root, xcb_win
 // Whether a window manager that follows the extended hints runs: it names its check window on the root.
 bool hasWindowManager(xcb_connection_t* connection, xcb_window_t root)
 {
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(connection, false, root, internAtom(connection, "_NET_SUPPORTING_WM_CHECK"),
-                         XCB_ATOM_WINDOW, 0, 1);
+    const xcb_get_property_cookie_t cookie = xcb_get_property(
+        connection, false, root, internAtom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
     const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
         xcb_get_property_reply(connection, cookie, nullptr), &std::free);
     return reply && xcb_get_property_value_length(reply.get()) >= int(sizeof(xcb_window_t));
