@@ -9,7 +9,7 @@ namespace AppIdentity {
 // "1.0.0 (build 1)": the version and build number that --version and the About box show.
 QString versionText();
 
-// Names and version, before anything reads settings or standard paths; they outlive the application object.
+// Names and version, on each application object before anything reads settings or standard paths.
 void applyNames();
 // The desktop entry and window icon, once a GUI application exists.
 void applyToDesktop();
