@@ -1,17 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks use, when any is missing.
+# Installs the Debian packages (Debian 12) that are missing for one purpose:
+#   scripts/install-deps.sh run    building the program, the sample host and the signing tool, and running
+#                                  the program (on a virtual X server when there is no display)
+#   scripts/install-deps.sh test   all of that, and the test suite, the benchmarks, the fuzz target, the
+#                                  checks of the installed tree and of the package (the default)
 set -euo pipefail
 
-packages=(
+run_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
-    qcoro-qt6-dev libplist-dev libsimdjson-dev libssl-dev
+    qcoro-qt6-dev libplist-dev libsimdjson-dev libssl-dev libheif-dev libmimalloc-dev libxcb1-dev
+    librsvg2-bin xdg-utils
+    xvfb xauth xdotool
+)
+test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format libc++-14-dev libc++abi-14-dev
-    xdg-utils dbus-daemon
-    libheif-dev libmimalloc-dev
-    xvfb xauth xdotool x11-utils at-spi2-core python3-pyatspi dbus-x11 dbus-bin
+    dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi x11-utils openbox
+    desktop-file-utils appstream dpkg-dev file
 )
+
+case "${1:-test}" in
+    run) packages=("${run_packages[@]}") ;;
+    test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
-# Installs what the build needs (Debian 12), builds the program's bundle and the sample host beside it,
-# and starts the program. Without a display it runs the program on a virtual X server (Xvfb), saves a
-# picture of the main window to a file whose path it prints, and keeps running until interrupted.
+# Installs what building and running need (Debian 12), builds the program's bundle, the sample host beside it
+# and the signing tool in a release build of their own (build/run: no tests, no benchmarks), and starts the
+# program. Without a display it runs the program on a virtual X server (Xvfb), saves a picture of the main
+# window to a file whose path it prints, and keeps running until interrupted.
 # JOBS sets the number of parallel build jobs (default: one per processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default -j "${JOBS:-$(nproc)}"
+build=build/run
+program="$build/bundles/Orvane Companion.app/Contents/MacOS/orvane-companion"
+screenshot_tool="$build/tools/screenshot/orvane-screenshot"
 
-program="build/default/bundles/Orvane Companion.app/Contents/MacOS/orvane-companion"
-screenshot_tool="build/default/tools/screenshot/orvane-screenshot"
+has_display() { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }
 
-if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+scripts/install-deps.sh run
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOVC_BUILD_TESTS=OFF -DOVC_BUILD_BENCHMARKS=OFF >/dev/null
+# The program, the sample host signed by the signing tool, and the trust store in the program's bundle.
+targets=(orvane-companion orvane_host_signed ovc_fixtures)
+has_display || targets+=(orvane-screenshot)
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]}"
+
+if has_display; then
     exec "$program" "$@"
 fi
 
@@ -45,7 +52,25 @@ echo "No display found: running on the virtual display $DISPLAY"
 "$program" "$@" &
 program_pid=$!
 
-window=$(timeout 120 xdotool search --sync --onlyvisible --pid "$program_pid" 2>/dev/null | head -n 1 || true)
+# The program ends at once, with status 0, when it already runs for this library: that one comes forward.
+window=""
+for _ in $(seq 1200); do
+    window=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    if ! kill -0 "$program_pid" 2>/dev/null; then
+        set +e
+        wait "$program_pid"
+        status=$?
+        program_pid=""
+        if [ "$status" -eq 0 ]; then
+            echo "Orvane Companion already runs for this library; its window was brought to the front."
+        else
+            echo "The program ended with status $status before it showed a window" >&2
+        fi
+        exit "$status"
+    fi
+    sleep 0.1
+done
 if [ -z "$window" ]; then
     echo "The program showed no window" >&2
     exit 1

@@ -1,6 +1,9 @@
 #include "app/OrvaneCompanionApp.h"
 
+#include "app/AboutText.h"
+#include "app/AppIdentity.h"
 #include "app/UpdateOnActivation.h"
+#include "app/WindowActivation.h"
 #include "base/Localized.h"
 #include "store/CompanionStore.h"
 #include "ui/kit/CompanionWindowBackground.h"
@@ -12,6 +15,7 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 
 namespace {
@@ -67,6 +71,35 @@ void OrvaneCompanionApp::buildWindow()
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
+
+    // macOS moves it into the application menu.
+    QMenu* help = m_window->menuBar()->addMenu(localized("&Help"));
+    m_about = help->addAction(localized("About Orvane Companion"));
+    m_about->setObjectName(QStringLiteral("aboutCommand"));
+    m_about->setMenuRole(QAction::AboutRole);
+    connect(m_about, &QAction::triggered, this, &OrvaneCompanionApp::showAbout);
+}
+
+void OrvaneCompanionApp::showAbout()
+{
+    if (!m_aboutBox) {
+        // Not modal, so that the window stays usable while it is open; a second request raises this one.
+        m_aboutBox = new QMessageBox(QMessageBox::NoIcon, AboutText::title(), AboutText::body(), QMessageBox::Ok,
+                                     m_window.get());
+        m_aboutBox->setObjectName(QStringLiteral("aboutBox"));
+        m_aboutBox->setTextFormat(Qt::RichText);
+        m_aboutBox->setIconPixmap(AppIdentity::icon().pixmap(64));
+        m_aboutBox->setAttribute(Qt::WA_DeleteOnClose);
+        m_aboutBox->setWindowModality(Qt::NonModal);
+    }
+    m_aboutBox->show();
+    m_aboutBox->raise();
+    m_aboutBox->activateWindow();
+}
+
+void OrvaneCompanionApp::bringToFront(const ActivationRequest& request)
+{
+    WindowActivation::bringToFront(*m_window, request);
 }
 
 void OrvaneCompanionApp::show()

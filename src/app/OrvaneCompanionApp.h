@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ActivationRequest.h"
 #include "platform/CompanionEnvironment.h"
 #include "ui/window/CompanionView.h"
 
@@ -11,9 +12,10 @@
 
 class CompanionStore;
 class QMainWindow;
+class QMessageBox;
 
 // The application: one store for the whole process, and the one main window around the companion view
-// with the program's menu command.
+// with the program's menu commands.
 class OrvaneCompanionApp : public QObject
 {
     Q_OBJECT
@@ -31,8 +33,14 @@ public:
     QMainWindow& window() const { return *m_window; }
     CompanionView& view() const { return *m_view; }
     QAction* newFolderAction() const { return m_newFolder; }
+    QAction* aboutAction() const { return m_about; }
+    // The About box while it is open.
+    QMessageBox* aboutBox() const { return m_aboutBox; }
 
     void show();
+    // A later start of the program asks for the window.
+    void bringToFront(const ActivationRequest& request);
+    void showAbout();
 
 private:
     void buildWindow();
@@ -41,4 +49,6 @@ private:
     std::unique_ptr<QMainWindow> m_window;
     QPointer<CompanionView> m_view;
     QPointer<QAction> m_newFolder;
+    QPointer<QAction> m_about;
+    QPointer<QMessageBox> m_aboutBox;
 };
