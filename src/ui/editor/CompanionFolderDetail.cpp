@@ -295,24 +295,25 @@ void CompanionFolderDetail::buildContentsCard(QWidget* content)
     m_itemsGrid = new FolderItemsGrid(m_contentsCard);
     m_itemsGrid->setObjectName(QStringLiteral("itemsGrid"));
     m_itemsGrid->setFolderID(folderID());
-    m_itemsGrid->setOnRemove([this](const DockFolderItem& item) {
+    connect(m_itemsGrid, &FolderItemsGrid::removeRequested, this, [this](const DockFolderItem& item) {
         if (m_store && !m_isGone)
             m_store->removeItem(item.id, folderID());
     });
-    m_itemsGrid->setOnMove([this](const QUuid& itemID, qsizetype offset) {
+    connect(m_itemsGrid, &FolderItemsGrid::moveRequested, this, [this](const QUuid& itemID, qsizetype offset) {
         if (m_store && !m_isGone)
             m_store->moveItem(itemID, offset, folderID());
     });
-    m_itemsGrid->setOnAdd([this](const QList<QUrl>& urls) { addItems(urls); });
+    connect(m_itemsGrid, &FolderItemsGrid::addRequested, this, &CompanionFolderDetail::addItems);
     auto* grid = new QVBoxLayout;
     grid->setContentsMargins(gridMargins);
     grid->addWidget(m_itemsGrid);
     card->addLayout(grid);
 
     // The whole card takes dropped files; it shares its highlight with the grid.
-    m_cardDropDelegate =
-        new FolderGridDropDelegate([this](bool targeted) { setContentsDropTargeted(targeted); },
-                                   [this](const QList<QUrl>& urls) { addItems(urls); }, m_contentsCard);
+    m_cardDropDelegate = new FolderGridDropDelegate(m_contentsCard);
+    connect(m_cardDropDelegate, &FileURLDropDelegate::targetedChanged, this,
+            &CompanionFolderDetail::setContentsDropTargeted);
+    connect(m_cardDropDelegate, &DropDelegate::filesDropped, this, &CompanionFolderDetail::addItems);
     m_cardDropDelegate->attach(m_contentsCard);
     // Installed after the delegate's, so that it sees the drags first and can turn them away.
     m_contentsCard->installEventFilter(this);

@@ -49,8 +49,8 @@ FolderItemGridCell::FolderItemGridCell(QWidget* parent)
                          int(std::lround(cell.top() + removeOffsetY - ItemRemoveButton::shadowMargin)));
     m_removeButton->hide();
     connect(m_removeButton, &QAbstractButton::clicked, this, [this] {
-        if (m_onRemove && !m_isLocked)
-            m_onRemove();
+        if (!m_isLocked)
+            Q_EMIT removeRequested();
     });
 }
 
@@ -248,13 +248,13 @@ void FolderItemGridCell::startDrag()
     drag->setPixmap(picture);
     drag->setHotSpot(hotSpot - cellRect().topLeft().toPoint());
     const QPointer<FolderItemGridCell> self(this);
-    const std::function<void(bool)> onDrag = m_onDrag;
-    if (onDrag)
-        onDrag(true);
+    Q_EMIT dragStarted();
     drag->exec(Qt::MoveAction);
-    // The grid keeps a dragged cell alive until here; the callback belongs to the grid, not the cell.
-    if (onDrag)
-        onDrag(false);
+    // The grid keeps the cell a drag runs from alive until here, even when its item went meanwhile; only the
+    // grid's own end takes the cell with it.
+    if (!self)
+        return;
+    Q_EMIT dragEnded();
     if (self)
         self->setHovered(self->underMouse());
 }

@@ -1,7 +1,5 @@
 #include "ui/window/FolderSidebar.h"
 
-#include "ui/dnd/CompanionURLCollector.h"
-#include "ui/dnd/FileDropAction.h"
 #include "ui/dnd/FolderRowDropDelegate.h"
 #include "ui/kit/Animations.h"
 #include "ui/kit/SemanticColors.h"
@@ -161,7 +159,7 @@ void answer(QDropEvent& event, bool isTaken, bool isFolderMove)
         event.setDropAction(Qt::MoveAction);
         event.accept();
     } else {
-        acceptFileDrop(event);
+        DropDelegate::acceptFileDrop(event);
     }
 }
 
@@ -177,8 +175,8 @@ void FolderSidebar::dragEnterEvent(QDragEnterEvent* event)
     }
     hoverDrag(event->mimeData(), event->position().toPoint());
     // Files may enter over a gap or the App Store row and still reach a folder row.
-    if (offersFileURLs(event->mimeData()))
-        acceptFileDrop(*event);
+    if (DropDelegate::offersFileURLs(event->mimeData()))
+        DropDelegate::acceptFileDrop(*event);
     else
         event->ignore();
 }
@@ -242,9 +240,11 @@ FolderRowDropDelegate* FolderSidebar::dropDelegate(const QUuid& folderID)
 {
     FolderRowDropDelegate*& delegate = m_dropDelegates[folderID];
     if (!delegate) {
-        delegate = new FolderRowDropDelegate(
-            [this, folderID](bool isTargeted) { Q_EMIT dropTargetRequested(folderID, isTargeted); },
-            [this, folderID](const QList<QUrl>& urls) { Q_EMIT filesDropped(urls, folderID); }, this);
+        delegate = new FolderRowDropDelegate(this);
+        connect(delegate, &FileURLDropDelegate::targetedChanged, this,
+                [this, folderID](bool isTargeted) { Q_EMIT dropTargetRequested(folderID, isTargeted); });
+        connect(delegate, &DropDelegate::filesDropped, this,
+                [this, folderID](const QList<QUrl>& urls) { Q_EMIT filesDropped(urls, folderID); });
     }
     return delegate;
 }
