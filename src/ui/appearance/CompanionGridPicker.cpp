@@ -113,7 +113,7 @@ CompanionGridPicker::CompanionGridPicker(QWidget* parent)
     for (qsizetype i = 0; i < qsizetype(optionValues.size()); ++i) {
         auto* option = new GridOption(localized(optionKeys[size_t(i)]), this);
         option->installEventFilter(this);
-        connect(option, &QAbstractButton::clicked, this, [this, i] { emit columnsPicked(optionValue(i)); });
+        connect(option, &QAbstractButton::clicked, this, [this, i] { Q_EMIT columnsPicked(optionValue(i)); });
         m_options.append(option);
     }
     refresh();

@@ -63,9 +63,8 @@ QWidget* centred(QWidget* content, QWidget* parent)
 
 } // namespace
 
-AppPickerSheet::AppPickerSheet(QWidget* parent, std::function<void(const QList<QUrl>&)> onAdd)
+AppPickerSheet::AppPickerSheet(QWidget* parent)
     : QDialog(parent)
-    , m_onAdd(std::move(onAdd))
     , m_cancelButton(new QPushButton(localized("Cancel"), this))
     , m_addButton(new QPushButton(localized("Add"), this))
     , m_searchField(new AppSearchField(this))
@@ -322,7 +321,7 @@ void AppPickerSheet::setInstalledApps(const QList<QUrl>& apps)
     refreshContent();
     refreshAddButton();
     if (!apps.isEmpty())
-        emit appsLoaded();
+        Q_EMIT appsLoaded();
 }
 
 void AppPickerSheet::refreshContent()
@@ -391,8 +390,7 @@ void AppPickerSheet::confirm()
         return;
     m_hasConfirmed = true;
     const QList<QUrl> picked(m_selectedURLs.cbegin(), m_selectedURLs.cend());
-    if (m_onAdd)
-        m_onAdd(picked);
+    Q_EMIT addRequested(picked);
     accept();
 }
 

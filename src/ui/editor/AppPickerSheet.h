@@ -38,7 +38,7 @@ public:
 
     enum class Content { Loading, NoResults, Apps };
 
-    AppPickerSheet(QWidget* parent, std::function<void(const QList<QUrl>&)> onAdd);
+    explicit AppPickerSheet(QWidget* parent = nullptr);
     ~AppPickerSheet() override;
 
     // "/Applications", "/System/Applications" and the "Applications" folder in the home directory.
@@ -69,9 +69,11 @@ public:
     QPushButton* cancelButton() const { return m_cancelButton; }
     AppSearchField* searchField() const { return m_searchField; }
 
-signals:
+Q_SIGNALS:
     // The scan of this showing has finished and its result is shown.
     void appsLoaded();
+    // The user confirmed the picked applications, never none; the sheet closes right after.
+    void addRequested(const QList<QUrl>& urls);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -87,7 +89,6 @@ private:
     void confirm();
     bool moveFocus(AppPickerCell* from, int key);
 
-    std::function<void(const QList<QUrl>&)> m_onAdd;
     QStringList m_searchRoots = defaultSearchRoots();
     QSet<QUrl> m_existingURLs;
     QList<QUrl> m_installedApps;

@@ -219,8 +219,8 @@ void CompanionFolderDetail::buildHeader(QWidget* content)
     m_lockedPill->setObjectName(QStringLiteral("lockedPill"));
     m_lockedPill->setText(localized("App Store Folder"));
     m_lockedPill->setFont(withWeight(TextStyles::caption(), QFont::Medium));
-    m_lockedPill->setTextColor(&SemanticColors::secondaryLabel);
-    m_lockedPill->setDot(&SemanticColors::secondaryLabel, lockedDotDiameter, lockedDotSpacing);
+    m_lockedPill->setTextLevel(LabelLevel::Secondary);
+    m_lockedPill->setDot(LabelLevel::Secondary, lockedDotDiameter, lockedDotSpacing);
     m_lockedPill->setPadding(lockedPillPadding);
     header->addWidget(m_lockedPill, 0, Qt::AlignHCenter);
 
@@ -287,7 +287,7 @@ void CompanionFolderDetail::buildContentsCard(QWidget* content)
     m_itemCount->setObjectName(QStringLiteral("itemCount"));
     m_itemCount->setAccessibleDescription(localized("Number of items"));
     m_itemCount->setFont(withWeight(TextStyles::caption(), QFont::Medium));
-    m_itemCount->setTextColor(&SemanticColors::tertiaryLabel);
+    m_itemCount->setTextLevel(LabelLevel::Tertiary);
     m_itemCount->setPadding(countPillPadding);
     header->addWidget(m_itemCount);
     card->addLayout(header);
@@ -525,8 +525,9 @@ void CompanionFolderDetail::openAppPicker()
 {
     if (!m_store || m_isGone || m_store->isLocked(folderID()) || m_appPicker)
         return;
-    auto* sheet = new AppPickerSheet(this, [this](const QList<QUrl>& urls) { addItems(urls); });
+    auto* sheet = new AppPickerSheet(this);
     m_appPicker = sheet;
+    connect(sheet, &AppPickerSheet::addRequested, this, &CompanionFolderDetail::addItems);
     sheet->setObjectName(QStringLiteral("appPicker"));
     if (m_appSearchRoots)
         sheet->setSearchRoots(*m_appSearchRoots);

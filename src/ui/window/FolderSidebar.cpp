@@ -22,11 +22,11 @@ constexpr qreal indicatorWidth = 2;
 FolderSidebar::FolderSidebar(FolderListModel* model, QWidget* parent)
     : QListView(parent)
     , m_model(model)
+    , m_row(new CompanionFolderRow(this))
 {
     setObjectName(QStringLiteral("folderList"));
     setModel(model);
-    setItemDelegate(new CompanionFolderRow(
-        [this](const QUuid& id, bool isDropTargeted) { return highlightProgress(id, isDropTargeted); }, this));
+    setItemDelegate(m_row);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -59,10 +59,7 @@ void FolderSidebar::setDropTargetedFolderID(const std::optional<QUuid>& folderID
 
 qreal FolderSidebar::highlightProgress(const QUuid& folderID, bool isDropTargeted) const
 {
-    const auto found = m_highlight.constFind(folderID);
-    if (found != m_highlight.cend())
-        return *found;
-    return isDropTargeted ? 1 : 0;
+    return m_row->highlightProgress(folderID, isDropTargeted);
 }
 
 qsizetype FolderSidebar::moveDestination(const QPoint& position) const
@@ -280,10 +277,11 @@ void FolderSidebar::animateHighlight(const QUuid& folderID, bool isTargeted)
 {
     if (QPointer<QVariantAnimation> running = m_highlightAnimations.take(folderID))
         running->stop();
-    const qreal from = m_highlight.value(folderID, isTargeted ? 0 : 1);
+    // A highlight at rest shows what the row was before this change.
+    const qreal from = m_row->highlightProgress(folderID, !isTargeted);
     const qreal to = isTargeted ? 1 : 0;
     if (!Animations::areEnabled(this)) {
-        m_highlight.remove(folderID);
+        m_row->setHighlightProgress(folderID, std::nullopt);
         repaintRow(folderID);
         return;
     }
@@ -292,13 +290,13 @@ void FolderSidebar::animateHighlight(const QUuid& folderID, bool isTargeted)
     animation->setEndValue(to);
     animation->setDuration(CompanionFolderRow::highlightDurationMs);
     animation->setEasingCurve(Animations::easeOut());
-    m_highlight.insert(folderID, from);
+    m_row->setHighlightProgress(folderID, from);
     connect(animation, &QVariantAnimation::valueChanged, this, [this, folderID](const QVariant& value) {
-        m_highlight.insert(folderID, value.toReal());
+        m_row->setHighlightProgress(folderID, value.toReal());
         repaintRow(folderID);
     });
     connect(animation, &QVariantAnimation::finished, this, [this, folderID] {
-        m_highlight.remove(folderID);
+        m_row->setHighlightProgress(folderID, std::nullopt);
         m_highlightAnimations.remove(folderID);
         repaintRow(folderID);
     });

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class CompanionFolderRow;
 class FolderListModel;
 class FolderRowDropDelegate;
 
@@ -68,10 +69,10 @@ private:
     void repaintRow(const QUuid& folderID);
 
     FolderListModel* m_model = nullptr;
+    CompanionFolderRow* m_row = nullptr;
     std::optional<qsizetype> m_moveIndicator;
     // One drop target per folder row that a file drag has reached, made when first needed.
     QHash<QUuid, FolderRowDropDelegate*> m_dropDelegates;
     std::optional<QUuid> m_fileDropTarget;
-    QHash<QUuid, qreal> m_highlight;
     QHash<QUuid, QPointer<QVariantAnimation>> m_highlightAnimations;
 };
