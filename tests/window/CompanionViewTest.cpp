@@ -7,7 +7,7 @@
 #include "platform/ProcessTable.h"
 #include "store/StoreTesting.h"
 #include "support/BuildPaths.h"
-#include "ui/window/ContentUnavailableView.h"
+#include "ui/kit/ContentUnavailableView.h"
 #include "ui/window/FolderListModel.h"
 #include "ui/window/FolderSidebar.h"
 #include "ui/window/MASFolderDetailView.h"

@@ -15,10 +15,9 @@
 #include <functional>
 
 class AppPickerCell;
-class QLabel;
+class ContentUnavailableView;
 class QScrollArea;
 class QStackedWidget;
-class SymbolLabel;
 
 // The sheet that "Add Apps" opens: the applications installed on the machine as a searchable grid, several of
 // which the user picks to add to the folder. Applications already in the folder are shown but cannot be
@@ -105,7 +104,7 @@ private:
     QPointer<QStackedWidget> m_pages;
     QPointer<QWidget> m_loadingPage;
     QPointer<QWidget> m_noResultsPage;
-    QPointer<QLabel> m_noResultsTitle;
+    QPointer<ContentUnavailableView> m_noResults;
     QPointer<QScrollArea> m_scrollArea;
     QPointer<QWidget> m_gridHost;
 };
