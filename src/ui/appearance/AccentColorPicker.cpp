@@ -86,6 +86,8 @@ QString AccentColorPicker::colorName(qsizetype paletteIndex)
 
 void AccentColorPicker::setAccentColor(std::optional<QString> accentColorHex)
 {
+    if (m_accentColorHex == accentColorHex)
+        return;
     m_accentColorHex = std::move(accentColorHex);
     refresh(true);
 }

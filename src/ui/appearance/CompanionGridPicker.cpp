@@ -127,6 +127,8 @@ std::optional<std::int64_t> CompanionGridPicker::optionValue(qsizetype index)
 
 void CompanionGridPicker::setColumns(std::optional<std::int64_t> columns)
 {
+    if (m_columns == columns)
+        return;
     m_columns = columns;
     refresh();
 }

@@ -93,12 +93,16 @@ const QStringList& SymbolPicker::builtInSymbols()
 
 void SymbolPicker::setSymbol(std::optional<QString> symbol)
 {
+    if (m_symbol == symbol)
+        return;
     m_symbol = std::move(symbol);
     refresh(true);
 }
 
 void SymbolPicker::setHasCustomIcon(bool hasCustomIcon)
 {
+    if (m_hasCustomIcon == hasCustomIcon)
+        return;
     m_hasCustomIcon = hasCustomIcon;
     refresh(true);
 }

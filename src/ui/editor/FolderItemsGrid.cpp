@@ -69,6 +69,8 @@ FolderItemsGrid::~FolderItemsGrid() = default;
 
 void FolderItemsGrid::setItems(const QList<DockFolderItem>& items)
 {
+    if (items == m_items)
+        return;
     const qsizetype focused = focusedIndex();
     const QPointer<FolderItemGridCell> focusedCell = focused >= 0 ? cells().at(focused) : nullptr;
     QList<QUuid> oldOrder;
