@@ -75,6 +75,13 @@ qsizetype FolderSidebar::moveDestination(const QPoint& position) const
     return std::clamp(row - offset, 0, folderCount);
 }
 
+void FolderSidebar::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    // Every row has the same height whatever it shows, so a change of data never moves a row. The list's own
+    // answer lays every row out again and repaints all of them; the item view's repaints the changed row alone.
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
 void FolderSidebar::startDrag(Qt::DropActions)
 {
     const QModelIndexList indexes = selectedIndexes();

@@ -96,7 +96,8 @@ MASFolderDetailView::MASFolderDetailView(CompanionStore& store, QWidget* parent)
 
     setWidget(content);
     refreshColors();
-    setOrvaneURL(std::nullopt);
+    m_icon->hide();
+    m_open->hide();
 }
 
 QString MASFolderDetailView::title() const
@@ -106,6 +107,9 @@ QString MASFolderDetailView::title() const
 
 void MASFolderDetailView::setOrvaneURL(const std::optional<QString>& orvaneURL)
 {
+    // The window asks again whenever the Dock apps change; the same place needs no new picture.
+    if (m_orvaneURL == orvaneURL)
+        return;
     m_orvaneURL = orvaneURL;
     if (m_orvaneURL) {
         const QIcon icon = FileIconCache::shared().icon(*m_orvaneURL);
