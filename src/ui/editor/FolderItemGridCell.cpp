@@ -250,13 +250,13 @@ void FolderItemGridCell::startDrag()
     const QPointer<FolderItemGridCell> self(this);
     Q_EMIT dragStarted();
     drag->exec(Qt::MoveAction);
-    // The grid keeps the cell a drag runs from alive until here, even when its item went meanwhile; only the
-    // grid's own end takes the cell with it.
+    // The grid keeps the cell a drag runs from until the drag has ended, even when its item went meanwhile;
+    // the cell is gone here only when the grid is.
     if (!self)
         return;
     Q_EMIT dragEnded();
     if (self)
-        self->setHovered(self->underMouse());
+        setHovered(underMouse());
 }
 
 void FolderItemGridCell::focusInEvent(QFocusEvent* event)
