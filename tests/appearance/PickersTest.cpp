@@ -243,7 +243,9 @@ TEST(ColorPanelObserverTest, StopEndsTheReports)
     ColorPanelObserver observer;
     QStringList seen;
     sharedColorPanel()->setCurrentColor(QColor(0x80, 0x80, 0x80));
-    observer.start([&](const QString& text) { seen.append(text); });
+    QObject::connect(&observer, &ColorPanelObserver::colorPicked, &observer,
+                     [&](const QString& text) { seen.append(text); });
+    observer.start();
     sharedColorPanel()->setCurrentColor(QColor(0xFF, 0xFF, 0xFF));
     observer.stop();
     EXPECT_FALSE(observer.isObserving());

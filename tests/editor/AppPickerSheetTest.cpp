@@ -52,12 +52,21 @@ protected:
 
     QUrl app(const QString& relative) const { return fileURLForPath(home.filePath(relative)); }
 
+    // A sheet over the window, noting what it hands on.
+    AppPickerSheet* makeSheet()
+    {
+        auto* sheet = new AppPickerSheet(&window);
+        QObject::connect(sheet, &AppPickerSheet::addRequested, sheet,
+                         [this](const QList<QUrl>& urls) { added.append(urls); });
+        return sheet;
+    }
+
     // A sheet over a window, shown, with its scan finished.
     QPointer<AppPickerSheet> openSheet()
     {
         window.resize(800, 600);
         window.show();
-        auto* sheet = new AppPickerSheet(&window, [this](const QList<QUrl>& urls) { added.append(urls); });
+        auto* sheet = makeSheet();
         sheet->setSearchRoots(roots);
         sheet->open();
         EXPECT_TRUE(waitUntil([sheet] { return !sheet->installedApps().isEmpty(); }));
@@ -213,8 +222,7 @@ TEST_F(AppPickerTest, ClosingDuringTheScanIsSafe)
     for (int i = 0; i < 300; ++i)
         makeBundle(home.filePath(QStringLiteral("User/Many/App %1.app").arg(i)));
     window.show();
-    QPointer<AppPickerSheet> sheet =
-        new AppPickerSheet(&window, [this](const QList<QUrl>& urls) { added.append(urls); });
+    QPointer<AppPickerSheet> sheet = makeSheet();
     sheet->setSearchRoots(roots);
     sheet->open();
     EXPECT_EQ(sheet->content(), AppPickerSheet::Content::Loading);

@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -416,6 +417,56 @@ TEST_F(CompanionFolderDetailTest, PickersChangeTheFolderThroughTheStore)
     QTest::mouseClick(child<CompanionGridPicker>("gridPicker")->options().at(3), Qt::LeftButton);
     EXPECT_EQ(folder(added.id).gridColumns, std::optional<std::int64_t>(4));
     EXPECT_EQ(child<CompanionGridPicker>("gridPicker")->columns(), std::optional<std::int64_t>(4));
+}
+
+// Regression: the editor refreshed everything on every announcement of the store, about any folder.
+TEST_F(CompanionFolderDetailTest, TakesInOnlyWhatChangesItsFolderItsLockOrItsDockApp)
+{
+    enum class Wait { None, DockApps, ReadBack };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> announce;
+        Wait wait;
+        bool concernsTheEditor;
+    };
+    // The store watches the Dock apps directory from its start when there is one.
+    ASSERT_TRUE(QDir().mkpath(dockAppsDirectory()));
+    makeStore(Host::Missing);
+    const DockFolder shown = namedFolder(QStringLiteral("Games"));
+    const DockFolder other = m_store->addFolder();
+    CompanionFolderDetail& editor = showEditor(shown.id);
+    int loads = 0;
+    QObject::connect(m_store.get(), &CompanionStore::foldersChanged, &editor, [&] { loads += m_store->isReloading(); });
+    // The store may read its own saves back a moment later; let that pass first.
+    waitUntil([&] { return loads > 0; }, 1000);
+
+    const Case cases[] = {
+        {"another folder renamed", [&] { m_store->renameFolder(other.id, QStringLiteral("Elsewhere")); },
+         Wait::ReadBack, false},
+        {"another folder locked", [&] { m_store->setLockedFolderIDs({other.id}); }, Wait::None, false},
+        {"another folder's Dock app appears", [&] { writeBareBundle(QStringLiteral("Elsewhere.app"), other.id); },
+         Wait::DockApps, false},
+        {"the library read again as it was", [&] { m_store->loadLibrary(); }, Wait::None, false},
+        {"its folder renamed", [&] { m_store->renameFolder(shown.id, QStringLiteral("Play")); }, Wait::ReadBack, true},
+        {"its Dock app appears", [&] { writeBareBundle(QStringLiteral("Play.app"), shown.id); }, Wait::DockApps, true},
+        {"its folder locked", [&] { m_store->setLockedFolderIDs({shown.id}); }, Wait::None, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSignalSpy refreshed(&editor, &CompanionFolderDetail::refreshed);
+        QSignalSpy dockApps(m_store.get(), &CompanionStore::dockAppsChanged);
+        const int loadsBefore = loads;
+        c.announce();
+        if (c.wait == Wait::DockApps) {
+            EXPECT_TRUE(waitUntil([&] { return dockApps.count() > 0; }));
+        } else if (c.wait == Wait::ReadBack) {
+            waitUntil([&] { return loads > loadsBefore; }, 1000);
+        }
+        EXPECT_EQ(refreshed.count(), c.concernsTheEditor ? 1 : 0);
+    }
+    EXPECT_EQ(nameField()->text(), QStringLiteral("Play"));
+    EXPECT_TRUE(editor.isLocked());
 }
 
 class DockButtonTest : public CompanionFolderDetailTest, public ::testing::WithParamInterface<bool>

@@ -30,8 +30,12 @@ template <typename Delegate>
 DelegateFactory factory()
 {
     return [](Recorder& recorder) {
-        return std::make_unique<Delegate>([&recorder](bool isTargeted) { recorder.targeted.append(isTargeted); },
-                                          [&recorder](const QList<QUrl>& urls) { recorder.drops.append(urls); });
+        auto delegate = std::make_unique<Delegate>();
+        QObject::connect(delegate.get(), &FileURLDropDelegate::targetedChanged, delegate.get(),
+                         [&recorder](bool isTargeted) { recorder.targeted.append(isTargeted); });
+        QObject::connect(delegate.get(), &DropDelegate::filesDropped, delegate.get(),
+                         [&recorder](const QList<QUrl>& urls) { recorder.drops.append(urls); });
+        return delegate;
     };
 }
 
@@ -154,11 +158,14 @@ TEST(FileDropDelegate, CallsNothingOnceItIsGoneOrWhenNoFileArrives)
         {QUrl(QStringLiteral("https://example.org/a.txt")), QUrl(QStringLiteral("mailto:someone@example.org"))});
     bool called = false;
     const auto onDrop = [&called](const QList<QUrl>&) { called = true; };
+    QObject receiver;
     {
-        FolderGridDropDelegate gone([](bool) {}, onDrop);
+        FolderGridDropDelegate gone;
+        QObject::connect(&gone, &DropDelegate::filesDropped, &receiver, onDrop);
         gone.performDrop(&file);
     }
-    FolderRowDropDelegate staying([](bool) {}, onDrop);
+    FolderRowDropDelegate staying;
+    QObject::connect(&staying, &DropDelegate::filesDropped, &receiver, onDrop);
     staying.performDrop(&web);
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();

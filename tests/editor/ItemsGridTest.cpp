@@ -46,9 +46,12 @@ protected:
 
         grid = std::make_unique<FolderItemsGrid>();
         grid->setFolderID(folderID);
-        grid->setOnRemove([this](const DockFolderItem& item) { store->removeItem(item.id, folderID); });
-        grid->setOnMove([this](const QUuid& id, qsizetype offset) { store->moveItem(id, offset, folderID); });
-        grid->setOnAdd([this](const QList<QUrl>& added) { store->addItems(added, folderID); });
+        QObject::connect(grid.get(), &FolderItemsGrid::removeRequested, store.get(),
+                         [this](const DockFolderItem& item) { store->removeItem(item.id, folderID); });
+        QObject::connect(grid.get(), &FolderItemsGrid::moveRequested, store.get(),
+                         [this](const QUuid& id, qsizetype offset) { store->moveItem(id, offset, folderID); });
+        QObject::connect(grid.get(), &FolderItemsGrid::addRequested, store.get(),
+                         [this](const QList<QUrl>& added) { store->addItems(added, folderID); });
         QObject::connect(store.get(), &CompanionStore::foldersChanged, grid.get(), [this] { showFolder(); });
         showFolder();
         grid->resize(460, 300);

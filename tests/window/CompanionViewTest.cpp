@@ -7,7 +7,8 @@
 #include "platform/ProcessTable.h"
 #include "store/StoreTesting.h"
 #include "support/BuildPaths.h"
-#include "ui/window/ContentUnavailableView.h"
+#include "ui/editor/CompanionFolderDetail.h"
+#include "ui/kit/ContentUnavailableView.h"
 #include "ui/window/FolderListModel.h"
 #include "ui/window/FolderSidebar.h"
 #include "ui/window/MASFolderDetailView.h"
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QPaintEvent>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -67,6 +70,23 @@ public:
 
 private:
     std::shared_ptr<Workspace> m_real;
+};
+
+// The region of every paint of a widget.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
 };
 
 class CompanionViewTest : public StoreTest
@@ -386,6 +406,55 @@ TEST_F(CompanionViewTest, DraggingARowWritesTheNewOrderToTheLibrary)
     view->sidebar()->drop(again.get(), view->sidebar()->visualRect(model()->index(0)).topLeft() + QPoint(20, 2));
     EXPECT_EQ(rowNames(), (QStringList{"Orvane", "Games", "Music", "Work"}));
 }
+
+class RenameRefreshTest : public CompanionViewTest, public testing::WithParamInterface<bool>
+{};
+
+// Regression: every announcement of the store refreshed the whole editor, three times for one rename.
+TEST_P(RenameRefreshTest, ARenameAmongAThousandRepaintsOneRowAndRefreshesOnlyItsEditor)
+{
+    const bool renamesTheEditorsFolder = GetParam();
+    QList<DockFolder> folders;
+    for (int i = 0; i < 1000; ++i)
+        folders.append(makeFolder(QStringLiteral("Folder %1").arg(i)));
+    seed(folders);
+    open(Host::Missing);
+    ASSERT_EQ(view->selection(), folders[0].id);
+    auto* editor = qobject_cast<CompanionFolderDetail*>(view->detail());
+    ASSERT_TRUE(editor);
+    // Whatever the first display left to paint.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    // The editor's folder, or another one on screen.
+    const int renamed = renamesTheEditorsFolder ? 0 : 2;
+    QSignalSpy changedRows(model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(model(), &QAbstractItemModel::modelReset);
+    QSignalSpy refreshed(editor, &CompanionFolderDetail::refreshed);
+    PaintRecorder paints(view->sidebar()->viewport());
+    const std::shared_ptr<int> loads = countLoads(*store);
+    store->renameFolder(folders[renamed].id, QStringLiteral("Renamed"));
+    // A store that reads its own save back announces every field again a moment later; that changes nothing.
+    const bool readBack = waitUntil([&] { return *loads > 0; }, 1000);
+    ASSERT_TRUE(waitUntil([&] { return !paints.painted.isEmpty(); }));
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(changedRows.count(), 1) << (readBack ? "after the store read its save back" : "");
+    EXPECT_EQ(changedRows.first().at(0).toModelIndex().row(), renamed);
+    EXPECT_EQ(changedRows.first().at(1).toModelIndex().row(), renamed);
+    EXPECT_EQ(reset.count(), 0);
+    const QRect row = view->sidebar()->visualRect(model()->index(renamed));
+    EXPECT_EQ(paints.painted.boundingRect() | row, row) << "painted beyond the renamed row";
+    EXPECT_EQ(rowNames().at(renamed), QStringLiteral("Renamed"));
+    EXPECT_EQ(view->detail(), editor);
+    EXPECT_EQ(refreshed.count(), renamesTheEditorsFolder ? 1 : 0);
+    EXPECT_EQ(view->title(), renamesTheEditorsFolder ? QStringLiteral("Renamed") : folders[0].name);
+}
+
+INSTANTIATE_TEST_SUITE_P(EditorsOrOtherFolder, RenameRefreshTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "TheEditorsFolder" : "AnotherFolder");
+                         });
 
 TEST_F(CompanionViewTest, FilesDraggedOverARowHighlightAndFillThatRowOnly)
 {

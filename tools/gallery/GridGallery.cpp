@@ -124,7 +124,7 @@ QList<std::pair<QString, QImage>> gridPictures(ColorScheme scheme, const QString
           PickerScene{"picker-search", {applications}, QStringLiteral("ma")},
           PickerScene{"picker-no-results", {applications}, QStringLiteral("Spreadsheet")}}) {
         // Closed sheets delete themselves; this one is drawn after it has been shown, then deleted here.
-        auto* sheet = new AppPickerSheet(&window, [](const QList<QUrl>&) {});
+        auto* sheet = new AppPickerSheet(&window);
         sheet->setAttribute(Qt::WA_DeleteOnClose, false);
         sheet->setPalette(ColorSchemes::palette(scheme));
         sheet->setSearchRoots(scene.roots);

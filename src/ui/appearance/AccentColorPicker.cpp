@@ -60,15 +60,20 @@ AccentColorPicker::AccentColorPicker(QWidget* parent)
     };
 
     PickerTile* none = addSwatch(localized("No Color"));
-    connect(none, &QAbstractButton::clicked, this, [this] { emit accentColorPicked(std::nullopt); });
+    connect(none, &QAbstractButton::clicked, this, [this] { Q_EMIT accentColorPicked(std::nullopt); });
     const QStringList& palette = extendedPalette();
     for (qsizetype i = 0; i < palette.size(); ++i) {
         PickerTile* swatch = addSwatch(colorName(i));
         swatch->setAccessibleDescription(palette[i]);
-        connect(swatch, &QAbstractButton::clicked, this, [this, text = palette[i]] { emit accentColorPicked(text); });
+        connect(swatch, &QAbstractButton::clicked, this, [this, text = palette[i]] { Q_EMIT accentColorPicked(text); });
     }
     PickerTile* custom = addSwatch(localized("Custom Color…"));
     connect(custom, &QAbstractButton::clicked, this, &AccentColorPicker::openColorPanel);
+    connect(m_colorObserver, &ColorPanelObserver::colorPicked, this, [this](const QString& text) {
+        // A folder that became read-only while the panel was open takes no more colours from it.
+        if (isEnabled())
+            Q_EMIT accentColorPicked(text);
+    });
 
     refresh(false);
 }
@@ -81,6 +86,8 @@ QString AccentColorPicker::colorName(qsizetype paletteIndex)
 
 void AccentColorPicker::setAccentColor(std::optional<QString> accentColorHex)
 {
+    if (m_accentColorHex == accentColorHex)
+        return;
     m_accentColorHex = std::move(accentColorHex);
     refresh(true);
 }
@@ -174,12 +181,7 @@ void AccentColorPicker::openColorPanel()
     panel->show();
     panel->raise();
     panel->activateWindow();
-    QPointer<AccentColorPicker> self(this);
-    m_colorObserver->start([self](const QString& text) {
-        // A folder that became read-only while the panel was open takes no more colours from it.
-        if (self && self->isEnabled())
-            emit self->accentColorPicked(text);
-    });
+    m_colorObserver->start();
 }
 
 void AccentColorPicker::changeEvent(QEvent* event)

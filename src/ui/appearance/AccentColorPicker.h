@@ -43,7 +43,7 @@ public:
     // The name a palette colour is read out by.
     static QString colorName(qsizetype paletteIndex);
 
-signals:
+Q_SIGNALS:
     void accentColorPicked(std::optional<QString> accentColorHex);
 
 protected:

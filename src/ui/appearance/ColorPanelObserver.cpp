@@ -16,13 +16,13 @@ ColorPanelObserver::~ColorPanelObserver()
     stop();
 }
 
-void ColorPanelObserver::start(std::function<void(const QString&)> onColor)
+void ColorPanelObserver::start()
 {
     stop();
     QColorDialog* panel = sharedColorPanel();
     // The observer is the connection's context, so a change after its end reaches nothing.
     m_token = connect(panel, &QColorDialog::currentColorChanged, this,
-                      [onColor = std::move(onColor)](const QColor& color) { onColor(formatHexColor(color)); });
+                      [this](const QColor& color) { Q_EMIT colorPicked(formatHexColor(color)); });
 }
 
 void ColorPanelObserver::stop()

@@ -4,12 +4,11 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 // Watches the shared colour panel for the accent colour picker: after start(), every change of the panel's
-// colour reaches the callback as colour text, until the next start(), stop() or the observer's end. It does
-// not stop when the panel closes.
+// colour comes out of colorPicked() as colour text, until the next start(), stop() or the observer's end. It
+// does not stop when the panel closes.
 class ColorPanelObserver : public QObject
 {
     Q_OBJECT
@@ -18,9 +17,12 @@ public:
     explicit ColorPanelObserver(QObject* parent = nullptr);
     ~ColorPanelObserver() override;
 
-    void start(std::function<void(const QString&)> onColor);
+    void start();
     void stop();
     bool isObserving() const { return m_token.has_value(); }
+
+Q_SIGNALS:
+    void colorPicked(const QString& hexText);
 
 private:
     std::optional<QMetaObject::Connection> m_token;

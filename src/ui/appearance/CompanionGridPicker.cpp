@@ -113,7 +113,7 @@ CompanionGridPicker::CompanionGridPicker(QWidget* parent)
     for (qsizetype i = 0; i < qsizetype(optionValues.size()); ++i) {
         auto* option = new GridOption(localized(optionKeys[size_t(i)]), this);
         option->installEventFilter(this);
-        connect(option, &QAbstractButton::clicked, this, [this, i] { emit columnsPicked(optionValue(i)); });
+        connect(option, &QAbstractButton::clicked, this, [this, i] { Q_EMIT columnsPicked(optionValue(i)); });
         m_options.append(option);
     }
     refresh();
@@ -127,6 +127,8 @@ std::optional<std::int64_t> CompanionGridPicker::optionValue(qsizetype index)
 
 void CompanionGridPicker::setColumns(std::optional<std::int64_t> columns)
 {
+    if (m_columns == columns)
+        return;
     m_columns = columns;
     refresh();
 }

@@ -30,7 +30,7 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-signals:
+Q_SIGNALS:
     void columnsPicked(std::optional<std::int64_t> columns);
 
 protected:

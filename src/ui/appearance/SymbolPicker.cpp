@@ -68,11 +68,11 @@ SymbolPicker::SymbolPicker(QWidget* parent)
     };
 
     PickerTile* none = addTile(localized("No Symbol"), localized("No symbol (show app grid)"));
-    connect(none, &QAbstractButton::clicked, this, [this] { emit symbolPicked(std::nullopt); });
+    connect(none, &QAbstractButton::clicked, this, [this] { Q_EMIT symbolPicked(std::nullopt); });
     for (const BuiltInSymbol& builtIn : builtIns) {
         const QString symbol = QString::fromLatin1(builtIn.symbol);
         PickerTile* tile = addTile(localized(builtIn.spokenName), symbol);
-        connect(tile, &QAbstractButton::clicked, this, [this, symbol] { emit symbolPicked(symbol); });
+        connect(tile, &QAbstractButton::clicked, this, [this, symbol] { Q_EMIT symbolPicked(symbol); });
     }
     PickerTile* custom = addTile(localized("Custom Image"), localized("Load custom image…"));
     connect(custom, &QAbstractButton::clicked, this, &SymbolPicker::customImageRequested);
@@ -93,12 +93,16 @@ const QStringList& SymbolPicker::builtInSymbols()
 
 void SymbolPicker::setSymbol(std::optional<QString> symbol)
 {
+    if (m_symbol == symbol)
+        return;
     m_symbol = std::move(symbol);
     refresh(true);
 }
 
 void SymbolPicker::setHasCustomIcon(bool hasCustomIcon)
 {
+    if (m_hasCustomIcon == hasCustomIcon)
+        return;
     m_hasCustomIcon = hasCustomIcon;
     refresh(true);
 }

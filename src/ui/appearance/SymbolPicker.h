@@ -41,7 +41,7 @@ public:
     QList<PickerTile*> symbolTiles() const;
     PickerTile* customImageTile() const;
 
-signals:
+Q_SIGNALS:
     void symbolPicked(std::optional<QString> symbol);
     void customImageRequested();
 

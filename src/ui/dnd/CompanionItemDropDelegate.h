@@ -1,60 +1,46 @@
 #pragma once
 
 #include "model/DockFolder.h"
+#include "ui/dnd/DropDelegate.h"
 
-#include <QList>
-#include <QObject>
-#include <QUrl>
 #include <QUuid>
 
-#include <functional>
 #include <optional>
 
-class QMimeData;
-class QWidget;
-
-// The drop target of one grid cell. While one of the grid's own items is dragged, entering the cell moves
-// that item to the cell's position; a drop of files from elsewhere adds them (at the end of the folder).
-class CompanionItemDropDelegate : public QObject
+// The drop target of one grid cell. While one of the grid's own items is dragged, entering the cell asks for
+// that item to move to the cell's position; a drop of files from elsewhere hands them on (the grid adds them
+// at the end of the folder). Plain text is accepted, and adds nothing.
+class CompanionItemDropDelegate : public DropDelegate
 {
     Q_OBJECT
 
 public:
-    // The grid's dragged item, which the delegate reads and clears.
-    struct DraggedItemBinding
-    {
-        std::function<std::optional<QUuid>()> get;
-        std::function<void(const std::optional<QUuid>&)> set;
-    };
-
-    CompanionItemDropDelegate(qsizetype targetIndex, DockFolderItem targetItem, DraggedItemBinding draggedItemID,
-                              std::function<void(const QUuid&, qsizetype)> onMove,
-                              std::function<void(const QList<QUrl>&)> onAdd, QObject* parent = nullptr);
+    CompanionItemDropDelegate(qsizetype targetIndex, DockFolderItem targetItem, QObject* parent = nullptr);
 
     void setTarget(qsizetype targetIndex, const DockFolderItem& targetItem);
     qsizetype targetIndex() const { return m_targetIndex; }
     const DockFolderItem& targetItem() const { return m_targetItem; }
 
-    // A disabled delegate refuses every drop (a locked folder).
-    void setEnabled(bool isEnabled) { m_isEnabled = isEnabled; }
-    bool isEnabled() const { return m_isEnabled; }
+    // The grid's item being dragged, which the grid keeps up to date on every cell.
+    void setDraggedItemID(const std::optional<QUuid>& itemID) { m_draggedItemID = itemID; }
+    const std::optional<QUuid>& draggedItemID() const { return m_draggedItemID; }
 
     // File URLs or plain text.
-    bool validateDrop(const QMimeData* data) const;
-    void dropEntered();
-    void dropExited();
-    void performDrop(const QMimeData* data);
+    bool validateDrop(const QMimeData* data) const override;
+    void dropEntered() override;
+    void performDrop(const QMimeData* data) override;
 
-    void attach(QWidget* target);
+Q_SIGNALS:
+    // The item with this id is to go before the item at this offset of the folder's current order.
+    void moveRequested(const QUuid& itemID, qsizetype offset);
+    // The grid's own dragged item was released on this cell: it is no longer being dragged.
+    void draggedItemDropped();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void acceptDrop(QDropEvent& event) const override;
 
 private:
     qsizetype m_targetIndex = 0;
     DockFolderItem m_targetItem;
-    DraggedItemBinding m_draggedItemID;
-    std::function<void(const QUuid&, qsizetype)> m_onMove;
-    std::function<void(const QList<QUrl>&)> m_onAdd;
-    bool m_isEnabled = true;
+    std::optional<QUuid> m_draggedItemID;
 };

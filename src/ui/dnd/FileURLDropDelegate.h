@@ -1,39 +1,31 @@
 #pragma once
 
-#include <QList>
-#include <QObject>
-#include <QUrl>
+#include "ui/dnd/DropDelegate.h"
 
-#include <functional>
-
-class QMimeData;
-class QWidget;
-
-// A drop target that takes file URLs only and reports whether a file drag is over it. The contents card and
+// A drop target that takes file URLs only and tells whether a file drag is over it. The contents card and
 // the sidebar rows share it, through FolderGridDropDelegate and FolderRowDropDelegate.
-class FileURLDropDelegate : public QObject
+class FileURLDropDelegate : public DropDelegate
 {
     Q_OBJECT
 
 public:
-    FileURLDropDelegate(std::function<void(bool)> setTargeted, std::function<void(const QList<QUrl>&)> onDrop,
-                        QObject* parent = nullptr);
+    explicit FileURLDropDelegate(QObject* parent = nullptr);
+
+    bool isTargeted() const { return m_isTargeted; }
 
     // Only drags that offer file URLs; an item dragged inside a grid offers plain text and is refused.
-    bool validateDrop(const QMimeData* data) const;
-    void dropEntered();
-    void dropExited();
-    // Clears the highlight and hands the dropped file URLs to onDrop, later, on the main thread, when there
-    // are any.
-    void performDrop(const QMimeData* data);
+    bool validateDrop(const QMimeData* data) const override;
+    void dropEntered() override;
+    void dropExited() override;
+    // Clears the highlight and hands the dropped file URLs on, later, on the main thread, when there are any.
+    void performDrop(const QMimeData* data) override;
 
-    // Routes the target's drag events to the four operations.
-    void attach(QWidget* target);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+Q_SIGNALS:
+    // A file drag came over the target (true), or left it or was dropped (false).
+    void targetedChanged(bool isTargeted);
 
 private:
-    std::function<void(bool)> m_setTargeted;
-    std::function<void(const QList<QUrl>&)> m_onDrop;
+    void setTargeted(bool isTargeted);
+
+    bool m_isTargeted = false;
 };

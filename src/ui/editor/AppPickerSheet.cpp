@@ -4,9 +4,9 @@
 #include "model/FileURL.h"
 #include "ui/editor/AppPickerCell.h"
 #include "ui/editor/AppSearchField.h"
+#include "ui/kit/ContentUnavailableView.h"
 #include "ui/kit/ProgressSpinner.h"
 #include "ui/kit/SemanticColors.h"
-#include "ui/kit/SymbolLabel.h"
 
 #include <QBoxLayout>
 #include <QCollator>
@@ -31,14 +31,6 @@ namespace {
 constexpr int standardPadding = 16;
 constexpr int searchBottomPadding = 8;
 constexpr int gridPadding = 12;
-constexpr qreal placeholderSymbolSize = 40;
-
-void setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
 
 // The entries of one directory that the scan considers: everything but hidden entries.
 QFileInfoList listing(const QString& directory)
@@ -63,9 +55,8 @@ QWidget* centred(QWidget* content, QWidget* parent)
 
 } // namespace
 
-AppPickerSheet::AppPickerSheet(QWidget* parent, std::function<void(const QList<QUrl>&)> onAdd)
+AppPickerSheet::AppPickerSheet(QWidget* parent)
     : QDialog(parent)
-    , m_onAdd(std::move(onAdd))
     , m_cancelButton(new QPushButton(localized("Cancel"), this))
     , m_addButton(new QPushButton(localized("Add"), this))
     , m_searchField(new AppSearchField(this))
@@ -109,30 +100,14 @@ AppPickerSheet::AppPickerSheet(QWidget* parent, std::function<void(const QList<Q
     auto* spinner = new ProgressSpinner(loading);
     spinner->setAccessibleName(localized("Loading apps…"));
     auto* loadingLabel = new QLabel(localized("Loading apps…"), loading);
-    setTextColor(loadingLabel, SemanticColors::secondaryLabel(ColorSchemes::of(this)));
+    SemanticColors::setTextColor(loadingLabel, SemanticColors::secondaryLabel(ColorSchemes::of(this)));
     loadingColumn->addWidget(spinner, 0, Qt::AlignHCenter);
     loadingColumn->addWidget(loadingLabel, 0, Qt::AlignHCenter);
     m_loadingPage = centred(loading, m_pages);
 
     // No results, in the platform's form for a search.
-    auto* noResults = new QWidget(this);
-    auto* noResultsColumn = new QVBoxLayout(noResults);
-    noResultsColumn->setSpacing(6);
-    auto* glass = new SymbolLabel(noResults);
-    glass->setSymbol(QStringLiteral("magnifyingglass"));
-    glass->setPointSize(placeholderSymbolSize);
-    glass->setColor(SemanticColors::secondaryLabel(ColorSchemes::of(this)));
-    m_noResultsTitle = new QLabel(noResults);
-    QFont titleFont = TextStyles::headline();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 17 / 13);
-    m_noResultsTitle->setFont(titleFont);
-    m_noResultsTitle->setAlignment(Qt::AlignCenter);
-    auto* noResultsHint = new QLabel(localized("Check the spelling or try a new search."), noResults);
-    setTextColor(noResultsHint, SemanticColors::secondaryLabel(ColorSchemes::of(this)));
-    noResultsColumn->addWidget(glass, 0, Qt::AlignHCenter);
-    noResultsColumn->addWidget(m_noResultsTitle, 0, Qt::AlignHCenter);
-    noResultsColumn->addWidget(noResultsHint, 0, Qt::AlignHCenter);
-    m_noResultsPage = centred(noResults, m_pages);
+    m_noResults = ContentUnavailableView::search(this);
+    m_noResultsPage = centred(m_noResults, m_pages);
 
     // The grid.
     m_scrollArea = new QScrollArea(m_pages);
@@ -322,7 +297,7 @@ void AppPickerSheet::setInstalledApps(const QList<QUrl>& apps)
     refreshContent();
     refreshAddButton();
     if (!apps.isEmpty())
-        emit appsLoaded();
+        Q_EMIT appsLoaded();
 }
 
 void AppPickerSheet::refreshContent()
@@ -337,7 +312,7 @@ void AppPickerSheet::refreshContent()
             m_shownCells.append(cell);
     }
     layoutCells();
-    m_noResultsTitle->setText(localized("No Results for “%@”", {text}));
+    m_noResults->setSearchText(text);
     switch (content()) {
     case Content::Loading:
         m_pages->setCurrentWidget(m_loadingPage);
@@ -391,8 +366,7 @@ void AppPickerSheet::confirm()
         return;
     m_hasConfirmed = true;
     const QList<QUrl> picked(m_selectedURLs.cbegin(), m_selectedURLs.cend());
-    if (m_onAdd)
-        m_onAdd(picked);
+    Q_EMIT addRequested(picked);
     accept();
 }
 

@@ -15,10 +15,9 @@
 #include <functional>
 
 class AppPickerCell;
-class QLabel;
+class ContentUnavailableView;
 class QScrollArea;
 class QStackedWidget;
-class SymbolLabel;
 
 // The sheet that "Add Apps" opens: the applications installed on the machine as a searchable grid, several of
 // which the user picks to add to the folder. Applications already in the folder are shown but cannot be
@@ -38,7 +37,7 @@ public:
 
     enum class Content { Loading, NoResults, Apps };
 
-    AppPickerSheet(QWidget* parent, std::function<void(const QList<QUrl>&)> onAdd);
+    explicit AppPickerSheet(QWidget* parent = nullptr);
     ~AppPickerSheet() override;
 
     // "/Applications", "/System/Applications" and the "Applications" folder in the home directory.
@@ -69,9 +68,11 @@ public:
     QPushButton* cancelButton() const { return m_cancelButton; }
     AppSearchField* searchField() const { return m_searchField; }
 
-signals:
+Q_SIGNALS:
     // The scan of this showing has finished and its result is shown.
     void appsLoaded();
+    // The user confirmed the picked applications, never none; the sheet closes right after.
+    void addRequested(const QList<QUrl>& urls);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -87,7 +88,6 @@ private:
     void confirm();
     bool moveFocus(AppPickerCell* from, int key);
 
-    std::function<void(const QList<QUrl>&)> m_onAdd;
     QStringList m_searchRoots = defaultSearchRoots();
     QSet<QUrl> m_existingURLs;
     QList<QUrl> m_installedApps;
@@ -104,7 +104,7 @@ private:
     QPointer<QStackedWidget> m_pages;
     QPointer<QWidget> m_loadingPage;
     QPointer<QWidget> m_noResultsPage;
-    QPointer<QLabel> m_noResultsTitle;
+    QPointer<ContentUnavailableView> m_noResults;
     QPointer<QScrollArea> m_scrollArea;
     QPointer<QWidget> m_gridHost;
 };

@@ -55,7 +55,7 @@ AppSearchField::AppSearchField(QWidget* parent)
 
     connect(m_edit, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_clear->setVisible(!text.isEmpty());
-        emit textChanged(text);
+        Q_EMIT textChanged(text);
     });
     connect(m_clear, &QToolButton::clicked, this, [this] {
         m_edit->clear();

@@ -23,7 +23,7 @@ public:
     QLineEdit* lineEdit() const { return m_edit; }
     QToolButton* clearButton() const { return m_clear; }
 
-signals:
+Q_SIGNALS:
     void textChanged(const QString& text);
 
 protected:

@@ -10,7 +10,6 @@
 
 CapsuleLabel::CapsuleLabel(QWidget* parent)
     : QWidget(parent)
-    , m_textColor(&SemanticColors::secondaryLabel)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -25,15 +24,15 @@ void CapsuleLabel::setText(const QString& text)
     update();
 }
 
-void CapsuleLabel::setTextColor(SchemeColor color)
+void CapsuleLabel::setTextLevel(LabelLevel level)
 {
-    m_textColor = std::move(color);
+    m_textLevel = level;
     update();
 }
 
-void CapsuleLabel::setDot(SchemeColor color, qreal diameter, qreal spacing)
+void CapsuleLabel::setDot(LabelLevel level, qreal diameter, qreal spacing)
 {
-    m_dotColor = std::move(color);
+    m_dotLevel = level;
     m_dotDiameter = diameter;
     m_dotSpacing = spacing;
     updateGeometry();
@@ -49,12 +48,12 @@ void CapsuleLabel::setPadding(const QMargins& padding)
 
 QColor CapsuleLabel::textColor() const
 {
-    return m_textColor(ColorSchemes::of(this));
+    return SemanticColors::label(m_textLevel, ColorSchemes::of(this));
 }
 
 qreal CapsuleLabel::dotWidth() const
 {
-    return m_dotColor ? m_dotDiameter + m_dotSpacing : 0;
+    return m_dotLevel ? m_dotDiameter + m_dotSpacing : 0;
 }
 
 QSize CapsuleLabel::sizeHint() const
@@ -62,7 +61,7 @@ QSize CapsuleLabel::sizeHint() const
     const QFontMetricsF metrics(font());
     const qreal width = dotWidth() + metrics.horizontalAdvance(m_text) + m_padding.left() + m_padding.right();
     const qreal height =
-        std::max(metrics.height(), m_dotColor ? m_dotDiameter : 0.0) + m_padding.top() + m_padding.bottom();
+        std::max(metrics.height(), m_dotLevel ? m_dotDiameter : 0.0) + m_padding.top() + m_padding.bottom();
     return QSize(int(std::ceil(width)), int(std::ceil(height)));
 }
 
@@ -82,14 +81,14 @@ void CapsuleLabel::paintEvent(QPaintEvent*)
 
     const QRectF content = bounds.marginsRemoved(QMarginsF(m_padding));
     qreal x = content.left();
-    if (m_dotColor) {
+    if (m_dotLevel) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(m_dotColor(scheme));
+        painter.setBrush(SemanticColors::label(*m_dotLevel, scheme));
         painter.drawEllipse(QRectF(x, content.center().y() - m_dotDiameter / 2, m_dotDiameter, m_dotDiameter));
         x += dotWidth();
     }
     painter.setFont(font());
-    painter.setPen(m_textColor(scheme));
+    painter.setPen(SemanticColors::label(m_textLevel, scheme));
     painter.drawText(QRectF(x, content.top(), content.right() - x, content.height()), Qt::AlignVCenter | Qt::AlignLeft,
                      m_text);
 }

@@ -150,6 +150,7 @@ CompanionFolderDetail::CompanionFolderDetail(CompanionStore& store, const QUuid&
     connect(&store, &CompanionStore::lockedFolderIDsChanged, this, &CompanionFolderDetail::refresh);
     connect(&store, &CompanionStore::dockAppsChanged, this, &CompanionFolderDetail::refresh);
 
+    refreshColors();
     refresh();
 }
 
@@ -219,8 +220,8 @@ void CompanionFolderDetail::buildHeader(QWidget* content)
     m_lockedPill->setObjectName(QStringLiteral("lockedPill"));
     m_lockedPill->setText(localized("App Store Folder"));
     m_lockedPill->setFont(withWeight(TextStyles::caption(), QFont::Medium));
-    m_lockedPill->setTextColor(&SemanticColors::secondaryLabel);
-    m_lockedPill->setDot(&SemanticColors::secondaryLabel, lockedDotDiameter, lockedDotSpacing);
+    m_lockedPill->setTextLevel(LabelLevel::Secondary);
+    m_lockedPill->setDot(LabelLevel::Secondary, lockedDotDiameter, lockedDotSpacing);
     m_lockedPill->setPadding(lockedPillPadding);
     header->addWidget(m_lockedPill, 0, Qt::AlignHCenter);
 
@@ -287,7 +288,7 @@ void CompanionFolderDetail::buildContentsCard(QWidget* content)
     m_itemCount->setObjectName(QStringLiteral("itemCount"));
     m_itemCount->setAccessibleDescription(localized("Number of items"));
     m_itemCount->setFont(withWeight(TextStyles::caption(), QFont::Medium));
-    m_itemCount->setTextColor(&SemanticColors::tertiaryLabel);
+    m_itemCount->setTextLevel(LabelLevel::Tertiary);
     m_itemCount->setPadding(countPillPadding);
     header->addWidget(m_itemCount);
     card->addLayout(header);
@@ -295,24 +296,25 @@ void CompanionFolderDetail::buildContentsCard(QWidget* content)
     m_itemsGrid = new FolderItemsGrid(m_contentsCard);
     m_itemsGrid->setObjectName(QStringLiteral("itemsGrid"));
     m_itemsGrid->setFolderID(folderID());
-    m_itemsGrid->setOnRemove([this](const DockFolderItem& item) {
+    connect(m_itemsGrid, &FolderItemsGrid::removeRequested, this, [this](const DockFolderItem& item) {
         if (m_store && !m_isGone)
             m_store->removeItem(item.id, folderID());
     });
-    m_itemsGrid->setOnMove([this](const QUuid& itemID, qsizetype offset) {
+    connect(m_itemsGrid, &FolderItemsGrid::moveRequested, this, [this](const QUuid& itemID, qsizetype offset) {
         if (m_store && !m_isGone)
             m_store->moveItem(itemID, offset, folderID());
     });
-    m_itemsGrid->setOnAdd([this](const QList<QUrl>& urls) { addItems(urls); });
+    connect(m_itemsGrid, &FolderItemsGrid::addRequested, this, &CompanionFolderDetail::addItems);
     auto* grid = new QVBoxLayout;
     grid->setContentsMargins(gridMargins);
     grid->addWidget(m_itemsGrid);
     card->addLayout(grid);
 
     // The whole card takes dropped files; it shares its highlight with the grid.
-    m_cardDropDelegate =
-        new FolderGridDropDelegate([this](bool targeted) { setContentsDropTargeted(targeted); },
-                                   [this](const QList<QUrl>& urls) { addItems(urls); }, m_contentsCard);
+    m_cardDropDelegate = new FolderGridDropDelegate(m_contentsCard);
+    connect(m_cardDropDelegate, &FileURLDropDelegate::targetedChanged, this,
+            &CompanionFolderDetail::setContentsDropTargeted);
+    connect(m_cardDropDelegate, &DropDelegate::filesDropped, this, &CompanionFolderDetail::addItems);
     m_cardDropDelegate->attach(m_contentsCard);
     // Installed after the delegate's, so that it sees the drags first and can turn them away.
     m_contentsCard->installEventFilter(this);
@@ -348,7 +350,7 @@ void CompanionFolderDetail::buildActionsMenu()
 void CompanionFolderDetail::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange)
-        refresh();
+        refreshColors();
     QWidget::changeEvent(event);
 }
 
@@ -374,12 +376,13 @@ bool CompanionFolderDetail::eventFilter(QObject* watched, QEvent* event)
 
 void CompanionFolderDetail::refresh()
 {
-    // A palette change can arrive while the constructor is still building the children.
-    if (!m_store || !m_contentsCard)
+    if (!m_store)
         return;
-    const QUuid id = folderID();
-    const bool exists = std::ranges::any_of(m_store->folders(), [&](const DockFolder& f) { return f.id == id; });
-    if (!exists) {
+    const QList<DockFolder>& folders = m_store->folders();
+    const auto found = std::ranges::find(folders, folderID(), &DockFolder::id);
+    if (found == folders.end()) {
+        if (m_isGone)
+            return;
         // Keep showing what was there, but nothing can act on it any more.
         m_isGone = true;
         m_isInstalled = false;
@@ -388,39 +391,64 @@ void CompanionFolderDetail::refresh()
             m_removeConfirmation->reject();
         if (m_appPicker)
             m_appPicker->reject();
+        Q_EMIT refreshed();
         return;
     }
+    const bool isLocked = m_store->isLocked(folderID());
+    const bool isInstalled = m_store->isDockAppInstalled(*found);
+    // The store announces every change of anything; what concerns other folders, or leaves this one as it
+    // was, changes nothing here.
+    if (m_hasShown && !m_isGone && *found == m_folder && isLocked == m_isLocked && isInstalled == m_isInstalled)
+        return;
+    const bool isFirst = !m_hasShown;
+    const bool showsAll = isFirst || m_isGone;
     if (m_isGone) {
         m_isGone = false;
         setEnabled(true);
     }
+    m_hasShown = true;
+    const DockFolder previous = std::exchange(m_folder, *found);
+    const bool lockChanged = showsAll || isLocked != m_isLocked;
+    const bool installedChanged = showsAll || isInstalled != m_isInstalled;
+    m_isLocked = isLocked;
+    m_isInstalled = isInstalled;
 
-    const DockFolder folder = m_binding.get();
-    const QString previousName = m_folder.name;
-    const bool isFirst = m_folder.id.isNull();
-    m_folder = folder;
-    m_isLocked = m_store->isLocked(id);
-    m_isInstalled = m_store->isDockAppInstalled(folder);
+    const bool renamed = m_folder.name != previous.name;
+    if (showsAll || renamed) {
+        // The field follows the folder's name unless the user is in the middle of changing it.
+        if (showsAll || m_nameField->text() == previous.name)
+            m_nameField->setText(m_folder.name);
+        m_lockedName->setText(m_folder.name);
+    }
+    // Each of these shows only what differs from what it showed.
+    m_preview->setFolder(m_folder);
+    m_accentColorPicker->setAccentColor(m_folder.accentColorHex);
+    m_symbolPicker->setSymbol(m_folder.iconSymbol);
+    m_symbolPicker->setHasCustomIcon(m_folder.customIconData.has_value());
+    m_gridPicker->setColumns(m_folder.gridColumns);
+    m_itemsGrid->setItems(m_folder.items);
+    m_itemCount->setText(QLocale().toString(m_folder.items.size()));
+    if (lockChanged)
+        refreshLock();
+    if (installedChanged) {
+        m_revealAction->setEnabled(m_isInstalled);
+        refreshDockButton();
+    }
 
-    m_preview->setFolder(folder);
-    // The field follows the folder's name unless the user is in the middle of changing it.
-    if (isFirst || m_nameField->text() == previousName)
-        m_nameField->setText(folder.name);
-    m_lockedName->setText(folder.name);
+    if (!isFirst && renamed)
+        Q_EMIT titleChanged(m_folder.name);
+    Q_EMIT refreshed();
+}
+
+void CompanionFolderDetail::refreshLock()
+{
     m_nameField->setVisible(!m_isLocked);
     m_dockButton->setVisible(!m_isLocked);
     m_lockedName->setVisible(m_isLocked);
     m_lockedPill->setVisible(m_isLocked);
     m_appearance->setVisible(!m_isLocked);
-    m_accentColorPicker->setAccentColor(folder.accentColorHex);
-    m_symbolPicker->setSymbol(folder.iconSymbol);
-    m_symbolPicker->setHasCustomIcon(folder.customIconData.has_value());
-    m_gridPicker->setColumns(folder.gridColumns);
     m_addAppsButton->setVisible(!m_isLocked);
     m_itemsGrid->setLocked(m_isLocked);
-    m_itemsGrid->setItems(folder.items);
-    m_itemCount->setText(QLocale().toString(folder.items.size()));
-    m_revealAction->setEnabled(m_isInstalled);
     m_removeSeparator->setVisible(!m_isLocked);
     m_removeAction->setVisible(!m_isLocked);
     if (m_isLocked) {
@@ -433,17 +461,6 @@ void CompanionFolderDetail::refresh()
             m_iconImagePanel->reject();
         setContentsDropTargeted(false);
     }
-    refreshDockButton();
-
-    const ColorScheme scheme = ColorSchemes::of(this);
-    m_addAppsButton->setIcon(Symbols::icon(u"plus", SemanticColors::label(scheme), SymbolWeight::Medium));
-    m_actionsButton->setIcon(Symbols::icon(u"ellipsis.circle", SemanticColors::secondaryLabel(scheme)));
-    m_revealAction->setIcon(Symbols::icon(u"finder", SemanticColors::label(scheme)));
-    m_removeAction->setIcon(Symbols::icon(u"trash", SemanticColors::label(scheme)));
-    setTextColor(m_lockedName, QPalette::WindowText, SemanticColors::label(scheme));
-
-    if (!isFirst && folder.name != previousName)
-        Q_EMIT titleChanged(folder.name);
 }
 
 void CompanionFolderDetail::refreshDockButton()
@@ -456,6 +473,20 @@ void CompanionFolderDetail::refreshDockButton()
     m_dockButton->setText(text);
     m_dockButton->setAccessibleName(text);
     m_dockButton->setIcon(dotIcon(dot));
+}
+
+void CompanionFolderDetail::refreshColors()
+{
+    // A palette change can arrive while the constructor is still building the children.
+    if (!m_contentsCard)
+        return;
+    const ColorScheme scheme = ColorSchemes::of(this);
+    m_addAppsButton->setIcon(Symbols::icon(u"plus", SemanticColors::label(scheme), SymbolWeight::Medium));
+    m_actionsButton->setIcon(Symbols::icon(u"ellipsis.circle", SemanticColors::secondaryLabel(scheme)));
+    m_revealAction->setIcon(Symbols::icon(u"finder", SemanticColors::label(scheme)));
+    m_removeAction->setIcon(Symbols::icon(u"trash", SemanticColors::label(scheme)));
+    setTextColor(m_lockedName, QPalette::WindowText, SemanticColors::label(scheme));
+    refreshDockButton();
 }
 
 void CompanionFolderDetail::commitName()
@@ -524,8 +555,9 @@ void CompanionFolderDetail::openAppPicker()
 {
     if (!m_store || m_isGone || m_store->isLocked(folderID()) || m_appPicker)
         return;
-    auto* sheet = new AppPickerSheet(this, [this](const QList<QUrl>& urls) { addItems(urls); });
+    auto* sheet = new AppPickerSheet(this);
     m_appPicker = sheet;
+    connect(sheet, &AppPickerSheet::addRequested, this, &CompanionFolderDetail::addItems);
     sheet->setObjectName(QStringLiteral("appPicker"));
     if (m_appSearchRoots)
         sheet->setSearchRoots(*m_appSearchRoots);

@@ -34,7 +34,8 @@ class SymbolPicker;
 
 // The editor of one folder: its name, appearance and items, and its Dock-app actions. A locked folder is
 // shown read-only. The editor keeps only view state; every change goes through the store, and the editor
-// follows the store's announcements. It stays usable (and inert) when its folder goes away.
+// follows the store's announcements, taking in only those that change its folder, its lock or its Dock app,
+// and then only the parts that changed. It stays on screen (and inert) when its folder goes away.
 class CompanionFolderDetail : public QWidget
 {
     Q_OBJECT
@@ -65,6 +66,8 @@ public:
 
 Q_SIGNALS:
     void titleChanged(const QString& title);
+    // The editor took in a change of its folder, its lock or its Dock app (or its folder went).
+    void refreshed();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -76,9 +79,11 @@ private:
     void buildContentsCard(QWidget* content);
     void buildActionsMenu();
 
-    // Re-reads the folder, its lock and its Dock app from the store.
+    // Re-reads the folder, its lock and its Dock app from the store, and shows what changed since the last time.
     void refresh();
+    void refreshLock();
     void refreshDockButton();
+    void refreshColors();
 
     void commitName();
     void showInDock();
@@ -95,6 +100,7 @@ private:
     bool m_isLocked = false;
     bool m_isInstalled = false;
     bool m_isGone = false;
+    bool m_hasShown = false;
     bool m_contentsDropTargeted = false;
     std::optional<QStringList> m_appSearchRoots;
 

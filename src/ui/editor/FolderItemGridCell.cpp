@@ -49,8 +49,8 @@ FolderItemGridCell::FolderItemGridCell(QWidget* parent)
                          int(std::lround(cell.top() + removeOffsetY - ItemRemoveButton::shadowMargin)));
     m_removeButton->hide();
     connect(m_removeButton, &QAbstractButton::clicked, this, [this] {
-        if (m_onRemove && !m_isLocked)
-            m_onRemove();
+        if (!m_isLocked)
+            Q_EMIT removeRequested();
     });
 }
 
@@ -248,15 +248,15 @@ void FolderItemGridCell::startDrag()
     drag->setPixmap(picture);
     drag->setHotSpot(hotSpot - cellRect().topLeft().toPoint());
     const QPointer<FolderItemGridCell> self(this);
-    const std::function<void(bool)> onDrag = m_onDrag;
-    if (onDrag)
-        onDrag(true);
+    Q_EMIT dragStarted();
     drag->exec(Qt::MoveAction);
-    // The grid keeps a dragged cell alive until here; the callback belongs to the grid, not the cell.
-    if (onDrag)
-        onDrag(false);
+    // The grid keeps the cell a drag runs from until the drag has ended, even when its item went meanwhile;
+    // the cell is gone here only when the grid is.
+    if (!self)
+        return;
+    Q_EMIT dragEnded();
     if (self)
-        self->setHovered(self->underMouse());
+        setHovered(underMouse());
 }
 
 void FolderItemGridCell::focusInEvent(QFocusEvent* event)

@@ -9,8 +9,6 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
-#include <functional>
-
 // One item of the grid: its icon and name on a rounded cell that lights up under the pointer, with a remove
 // button in the corner. A drag started on it carries the item's id as plain text.
 class FolderItemGridCell : public QWidget
@@ -35,10 +33,6 @@ public:
     bool isLocked() const { return m_isLocked; }
     void setDragging(bool isDragging);
     bool isDragging() const { return m_isDragging; }
-    void setOnRemove(std::function<void()> onRemove) { m_onRemove = std::move(onRemove); }
-    // Starting a drag (`true`) and its end, wherever it ended (`false`).
-    void setOnDrag(std::function<void(bool)> onDrag) { m_onDrag = std::move(onDrag); }
-
     bool isHovered() const { return m_isHovered; }
     bool isRemoveButtonShown() const;
     ItemRemoveButton* removeButton() const { return m_removeButton; }
@@ -50,6 +44,13 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+Q_SIGNALS:
+    // The remove button was clicked in an unlocked folder.
+    void removeRequested();
+    // A drag of the item started, and its end, wherever it ended.
+    void dragStarted();
+    void dragEnded();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -74,8 +75,6 @@ private:
     bool m_isDragging = false;
     bool m_isHovered = false;
     bool m_showsFocusRing = false;
-    std::function<void()> m_onRemove;
-    std::function<void(bool)> m_onDrag;
     QPointer<ItemRemoveButton> m_removeButton;
 
     qreal m_hoverProgress = 0;

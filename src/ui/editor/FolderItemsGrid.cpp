@@ -69,6 +69,8 @@ FolderItemsGrid::~FolderItemsGrid() = default;
 
 void FolderItemsGrid::setItems(const QList<DockFolderItem>& items)
 {
+    if (items == m_items)
+        return;
     const qsizetype focused = focusedIndex();
     const QPointer<FolderItemGridCell> focusedCell = focused >= 0 ? cells().at(focused) : nullptr;
     QList<QUuid> oldOrder;
@@ -115,20 +117,15 @@ FolderItemsGrid::Cell FolderItemsGrid::makeCell(const DockFolderItem& item)
     cell.widget->setLocked(m_isLocked);
     cell.widget->setDragging(m_draggedItemID == item.id);
     const QUuid id = item.id;
-    cell.widget->setOnRemove([this, id] { remove(id); });
-    const QPointer<FolderItemsGrid> grid(this);
-    cell.widget->setOnDrag([grid, id](bool isStarting) {
-        if (grid)
-            grid->cellDragged(id, isStarting);
-    });
-    cell.delegate = new CompanionItemDropDelegate(
-        0, item,
-        CompanionItemDropDelegate::DraggedItemBinding{
-            [this] { return m_draggedItemID; },
-            [this](const std::optional<QUuid>& dragged) { setDraggedItemID(dragged); },
-        },
-        [this](const QUuid& itemID, qsizetype offset) { move(itemID, offset); },
-        [this](const QList<QUrl>& urls) { add(urls); }, cell.widget);
+    connect(cell.widget, &FolderItemGridCell::removeRequested, this, [this, id] { remove(id); });
+    connect(cell.widget, &FolderItemGridCell::dragStarted, this, [this, id] { cellDragged(id, true); });
+    connect(cell.widget, &FolderItemGridCell::dragEnded, this, [this, id] { cellDragged(id, false); });
+    cell.delegate = new CompanionItemDropDelegate(0, item, cell.widget);
+    cell.delegate->setDraggedItemID(m_draggedItemID);
+    connect(cell.delegate, &CompanionItemDropDelegate::moveRequested, this, &FolderItemsGrid::move);
+    connect(cell.delegate, &CompanionItemDropDelegate::draggedItemDropped, this,
+            [this] { setDraggedItemID(std::nullopt); });
+    connect(cell.delegate, &DropDelegate::filesDropped, this, &FolderItemsGrid::add);
     cell.delegate->setEnabled(!m_isLocked);
     cell.delegate->attach(cell.widget);
     cell.widget->show();
@@ -172,8 +169,10 @@ void FolderItemsGrid::setDraggedItemID(const std::optional<QUuid>& itemID)
     if (m_draggedItemID == itemID)
         return;
     m_draggedItemID = itemID;
-    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it)
+    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
         it->widget->setDragging(itemID == it.key());
+        it->delegate->setDraggedItemID(itemID);
+    }
 }
 
 void FolderItemsGrid::cellDragged(const QUuid& itemID, bool isStarting)
@@ -382,21 +381,21 @@ void FolderItemsGrid::changeEvent(QEvent* event)
 
 void FolderItemsGrid::move(const QUuid& itemID, qsizetype offset)
 {
-    if (!m_isLocked && m_onMove)
-        m_onMove(itemID, offset);
+    if (!m_isLocked)
+        Q_EMIT moveRequested(itemID, offset);
 }
 
 void FolderItemsGrid::add(const QList<QUrl>& urls)
 {
-    if (!m_isLocked && m_onAdd)
-        m_onAdd(urls);
+    if (!m_isLocked)
+        Q_EMIT addRequested(urls);
 }
 
 void FolderItemsGrid::remove(const QUuid& itemID)
 {
-    if (m_isLocked || !m_onRemove)
+    if (m_isLocked)
         return;
     const auto it = std::ranges::find(m_items, itemID, &DockFolderItem::id);
     if (it != m_items.end())
-        m_onRemove(*it);
+        Q_EMIT removeRequested(*it);
 }

@@ -10,7 +10,6 @@
 #include <QUuid>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class CompanionItemDropDelegate;
@@ -19,9 +18,9 @@ class QLabel;
 class SymbolLabel;
 
 // A folder's items as a grid of cells that fills the width (columns of at least 90 points), or a panel
-// inviting the first drop when there are none. Changes no data itself: removing, moving and adding go to
-// the callbacks, which the editor connects to the store. Dragging one of the cells over the others reorders
-// the folder live; dropping files on a cell adds them at the end.
+// inviting the first drop when there are none. Changes no data itself: removing, moving and adding are
+// requests, which the editor passes on to the store, and none comes while the folder is locked. Dragging one
+// of the cells over the others reorders the folder live; dropping files on a cell adds them at the end.
 class FolderItemsGrid : public QWidget
 {
     Q_OBJECT
@@ -46,12 +45,6 @@ public:
     void setDropTargeted(bool isDropTargeted);
     bool isDropTargeted() const { return m_isDropTargeted; }
 
-    void setOnRemove(std::function<void(const DockFolderItem&)> onRemove) { m_onRemove = std::move(onRemove); }
-    // The item with this id goes before the item at this offset of the current order (at the end when the
-    // offset is the number of items).
-    void setOnMove(std::function<void(const QUuid&, qsizetype)> onMove) { m_onMove = std::move(onMove); }
-    void setOnAdd(std::function<void(const QList<QUrl>&)> onAdd) { m_onAdd = std::move(onAdd); }
-
     // The item of this grid being dragged; it is drawn dimmed until the drag ends, wherever it ends.
     const std::optional<QUuid>& draggedItemID() const { return m_draggedItemID; }
     void setDraggedItemID(const std::optional<QUuid>& itemID);
@@ -67,6 +60,13 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void removeRequested(const DockFolderItem& item);
+    // The item with this id goes before the item at this offset of the current order (at the end when the
+    // offset is the number of items).
+    void moveRequested(const QUuid& itemID, qsizetype offset);
+    void addRequested(const QList<QUrl>& urls);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -97,9 +97,6 @@ private:
     QList<DockFolderItem> m_items;
     bool m_isLocked = false;
     bool m_isDropTargeted = false;
-    std::function<void(const DockFolderItem&)> m_onRemove;
-    std::function<void(const QUuid&, qsizetype)> m_onMove;
-    std::function<void(const QList<QUrl>&)> m_onAdd;
     std::optional<QUuid> m_draggedItemID;
 
     QHash<QUuid, Cell> m_cells;

@@ -31,6 +31,21 @@ QFont scaled(double designPointSize, bool bold = false)
 
 namespace SemanticColors {
 
+QColor label(LabelLevel level, ColorScheme scheme)
+{
+    switch (level) {
+    case LabelLevel::Primary:
+        return label(scheme);
+    case LabelLevel::Secondary:
+        return secondaryLabel(scheme);
+    case LabelLevel::Tertiary:
+        return tertiaryLabel(scheme);
+    case LabelLevel::Quaternary:
+        break;
+    }
+    return quaternaryLabel(scheme);
+}
+
 QColor label(ColorScheme scheme)
 {
     return labelLevel(scheme, 0.85, 0.85);

@@ -8,9 +8,13 @@
 
 class QWidget;
 
+// The four levels of text, for a widget that is told which one to draw in and picks the colour per scheme.
+enum class LabelLevel { Primary, Secondary, Tertiary, Quaternary };
+
 // The system's named colours and text styles, in one place so that paint code never spells out literals.
 namespace SemanticColors {
 
+QColor label(LabelLevel level, ColorScheme scheme);
 QColor label(ColorScheme scheme);
 QColor secondaryLabel(ColorScheme scheme);
 QColor tertiaryLabel(ColorScheme scheme);

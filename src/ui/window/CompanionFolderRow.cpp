@@ -32,10 +32,25 @@ QColor statusColor(CompanionFolderRow::StatusColor color, ColorScheme scheme, co
 
 } // namespace
 
-CompanionFolderRow::CompanionFolderRow(HighlightProgress highlight, QObject* parent)
+CompanionFolderRow::CompanionFolderRow(QObject* parent)
     : QStyledItemDelegate(parent)
-    , m_highlight(std::move(highlight))
 {}
+
+void CompanionFolderRow::setHighlightProgress(const QUuid& folderID, std::optional<qreal> progress)
+{
+    if (progress)
+        m_highlight.insert(folderID, *progress);
+    else
+        m_highlight.remove(folderID);
+}
+
+qreal CompanionFolderRow::highlightProgress(const QUuid& folderID, bool isDropTargeted) const
+{
+    const auto found = m_highlight.constFind(folderID);
+    if (found != m_highlight.cend())
+        return *found;
+    return isDropTargeted ? 1 : 0;
+}
 
 CompanionFolderRow::Status CompanionFolderRow::statusFor(bool isDropTargeted, bool isLocked, bool isInstalled)
 {
@@ -55,7 +70,7 @@ void CompanionFolderRow::paint(QPainter* painter, const QStyleOptionViewItem& op
         return;
     const FolderListModel::Row& row = model->row(index.row());
     const bool isDropTargeted = index.data(FolderListModel::IsDropTargetedRole).toBool();
-    const qreal highlight = m_highlight ? m_highlight(row.folder.id, isDropTargeted) : (isDropTargeted ? 1 : 0);
+    const qreal highlight = highlightProgress(row.folder.id, isDropTargeted);
     const QWidget* widget = option.widget;
     const ColorScheme scheme = ColorSchemes::of(widget);
     const bool isSelected = option.state.testFlag(QStyle::State_Selected);

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QString>
 #include <QStyledItemDelegate>
 #include <QUuid>
 
-#include <functional>
+#include <optional>
 
 class QPainter;
 
@@ -39,10 +40,12 @@ public:
     static constexpr qreal rowInset = 8;
     static constexpr qreal selectionRadius = 6;
 
-    // The drop highlight of a folder's row, from 0 (none) to 1 (fully shown), while it animates.
-    using HighlightProgress = std::function<qreal(const QUuid& folderID, bool isDropTargeted)>;
+    explicit CompanionFolderRow(QObject* parent = nullptr);
 
-    explicit CompanionFolderRow(HighlightProgress highlight, QObject* parent = nullptr);
+    // The drop highlight of a folder's row while it animates, from 0 (none) to 1 (fully shown); nothing once
+    // it rests, when the row's drop-target state alone decides. The list sets it and repaints the row.
+    void setHighlightProgress(const QUuid& folderID, std::optional<qreal> progress);
+    qreal highlightProgress(const QUuid& folderID, bool isDropTargeted) const;
 
     static Status statusFor(bool isDropTargeted, bool isLocked, bool isInstalled);
 
@@ -50,5 +53,5 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    HighlightProgress m_highlight;
+    QHash<QUuid, qreal> m_highlight;
 };

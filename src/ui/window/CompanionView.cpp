@@ -5,9 +5,9 @@
 #include "store/CompanionStore.h"
 #include "ui/editor/CompanionFolderDetail.h"
 #include "ui/kit/ColorScheme.h"
+#include "ui/kit/ContentUnavailableView.h"
 #include "ui/kit/SemanticColors.h"
 #include "ui/kit/Symbols.h"
-#include "ui/window/ContentUnavailableView.h"
 #include "ui/window/FolderListModel.h"
 #include "ui/window/FolderSidebar.h"
 #include "ui/window/ListMove.h"
@@ -138,6 +138,9 @@ CompanionView::CompanionView(CompanionStore& store, QWidget* parent)
 
     connect(&store, &CompanionStore::foldersChanged, this, &CompanionView::foldersChanged);
     connect(&store, &CompanionStore::lockedFolderIDsChanged, this, [this] {
+        // Every load of the library announces the locks, mostly as they were.
+        if (m_store && m_store->lockedFolderIDs() == m_shownLockedFolderIDs)
+            return;
         refreshRows();
         showDetail();
     });
@@ -332,6 +335,7 @@ void CompanionView::refreshRows()
     if (!m_store)
         return;
     const QList<DockFolder>& folders = m_store->folders();
+    m_shownLockedFolderIDs = m_store->lockedFolderIDs();
     QList<FolderListModel::Row> rows;
     rows.reserve(folders.size() + 1);
     if (m_isOrvaneInstalled) {

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QToolButton>
 #include <QUuid>
@@ -93,6 +94,8 @@ private:
     bool m_hasAppeared = false;
     bool m_isSyncingSelection = false;
     bool m_isOrvaneInstalled = false;
+    // The locks the rows were last built with.
+    QSet<QUuid> m_shownLockedFolderIDs;
     QString m_title;
 
     QPointer<OrvaneMissingBanner> m_missingBanner;

@@ -1,7 +1,5 @@
 #include "ui/window/FolderSidebar.h"
 
-#include "ui/dnd/CompanionURLCollector.h"
-#include "ui/dnd/FileDropAction.h"
 #include "ui/dnd/FolderRowDropDelegate.h"
 #include "ui/kit/Animations.h"
 #include "ui/kit/SemanticColors.h"
@@ -24,11 +22,11 @@ constexpr qreal indicatorWidth = 2;
 FolderSidebar::FolderSidebar(FolderListModel* model, QWidget* parent)
     : QListView(parent)
     , m_model(model)
+    , m_row(new CompanionFolderRow(this))
 {
     setObjectName(QStringLiteral("folderList"));
     setModel(model);
-    setItemDelegate(new CompanionFolderRow(
-        [this](const QUuid& id, bool isDropTargeted) { return highlightProgress(id, isDropTargeted); }, this));
+    setItemDelegate(m_row);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -61,10 +59,7 @@ void FolderSidebar::setDropTargetedFolderID(const std::optional<QUuid>& folderID
 
 qreal FolderSidebar::highlightProgress(const QUuid& folderID, bool isDropTargeted) const
 {
-    const auto found = m_highlight.constFind(folderID);
-    if (found != m_highlight.cend())
-        return *found;
-    return isDropTargeted ? 1 : 0;
+    return m_row->highlightProgress(folderID, isDropTargeted);
 }
 
 qsizetype FolderSidebar::moveDestination(const QPoint& position) const
@@ -78,6 +73,13 @@ qsizetype FolderSidebar::moveDestination(const QPoint& position) const
         row = position.y() < rect.center().y() ? under.row() : under.row() + 1;
     }
     return std::clamp(row - offset, 0, folderCount);
+}
+
+void FolderSidebar::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    // Every row has the same height whatever it shows, so a change of data never moves a row. The list's own
+    // answer lays every row out again and repaints all of them; the item view's repaints the changed row alone.
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
 }
 
 void FolderSidebar::startDrag(Qt::DropActions)
@@ -161,7 +163,7 @@ void answer(QDropEvent& event, bool isTaken, bool isFolderMove)
         event.setDropAction(Qt::MoveAction);
         event.accept();
     } else {
-        acceptFileDrop(event);
+        DropDelegate::acceptFileDrop(event);
     }
 }
 
@@ -177,8 +179,8 @@ void FolderSidebar::dragEnterEvent(QDragEnterEvent* event)
     }
     hoverDrag(event->mimeData(), event->position().toPoint());
     // Files may enter over a gap or the App Store row and still reach a folder row.
-    if (offersFileURLs(event->mimeData()))
-        acceptFileDrop(*event);
+    if (DropDelegate::offersFileURLs(event->mimeData()))
+        DropDelegate::acceptFileDrop(*event);
     else
         event->ignore();
 }
@@ -242,9 +244,11 @@ FolderRowDropDelegate* FolderSidebar::dropDelegate(const QUuid& folderID)
 {
     FolderRowDropDelegate*& delegate = m_dropDelegates[folderID];
     if (!delegate) {
-        delegate = new FolderRowDropDelegate(
-            [this, folderID](bool isTargeted) { Q_EMIT dropTargetRequested(folderID, isTargeted); },
-            [this, folderID](const QList<QUrl>& urls) { Q_EMIT filesDropped(urls, folderID); }, this);
+        delegate = new FolderRowDropDelegate(this);
+        connect(delegate, &FileURLDropDelegate::targetedChanged, this,
+                [this, folderID](bool isTargeted) { Q_EMIT dropTargetRequested(folderID, isTargeted); });
+        connect(delegate, &DropDelegate::filesDropped, this,
+                [this, folderID](const QList<QUrl>& urls) { Q_EMIT filesDropped(urls, folderID); });
     }
     return delegate;
 }
@@ -280,10 +284,11 @@ void FolderSidebar::animateHighlight(const QUuid& folderID, bool isTargeted)
 {
     if (QPointer<QVariantAnimation> running = m_highlightAnimations.take(folderID))
         running->stop();
-    const qreal from = m_highlight.value(folderID, isTargeted ? 0 : 1);
+    // A highlight at rest shows what the row was before this change.
+    const qreal from = m_row->highlightProgress(folderID, !isTargeted);
     const qreal to = isTargeted ? 1 : 0;
     if (!Animations::areEnabled(this)) {
-        m_highlight.remove(folderID);
+        m_row->setHighlightProgress(folderID, std::nullopt);
         repaintRow(folderID);
         return;
     }
@@ -292,13 +297,13 @@ void FolderSidebar::animateHighlight(const QUuid& folderID, bool isTargeted)
     animation->setEndValue(to);
     animation->setDuration(CompanionFolderRow::highlightDurationMs);
     animation->setEasingCurve(Animations::easeOut());
-    m_highlight.insert(folderID, from);
+    m_row->setHighlightProgress(folderID, from);
     connect(animation, &QVariantAnimation::valueChanged, this, [this, folderID](const QVariant& value) {
-        m_highlight.insert(folderID, value.toReal());
+        m_row->setHighlightProgress(folderID, value.toReal());
         repaintRow(folderID);
     });
     connect(animation, &QVariantAnimation::finished, this, [this, folderID] {
-        m_highlight.remove(folderID);
+        m_row->setHighlightProgress(folderID, std::nullopt);
         m_highlightAnimations.remove(folderID);
         repaintRow(folderID);
     });

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class CompanionFolderRow;
 class FolderListModel;
 class FolderRowDropDelegate;
 
@@ -49,6 +50,8 @@ Q_SIGNALS:
     void filesDropped(const QList<QUrl>& urls, const QUuid& folderID);
 
 protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -68,10 +71,10 @@ private:
     void repaintRow(const QUuid& folderID);
 
     FolderListModel* m_model = nullptr;
+    CompanionFolderRow* m_row = nullptr;
     std::optional<qsizetype> m_moveIndicator;
     // One drop target per folder row that a file drag has reached, made when first needed.
     QHash<QUuid, FolderRowDropDelegate*> m_dropDelegates;
     std::optional<QUuid> m_fileDropTarget;
-    QHash<QUuid, qreal> m_highlight;
     QHash<QUuid, QPointer<QVariantAnimation>> m_highlightAnimations;
 };

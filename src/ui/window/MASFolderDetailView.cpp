@@ -96,7 +96,8 @@ MASFolderDetailView::MASFolderDetailView(CompanionStore& store, QWidget* parent)
 
     setWidget(content);
     refreshColors();
-    setOrvaneURL(std::nullopt);
+    m_icon->hide();
+    m_open->hide();
 }
 
 QString MASFolderDetailView::title() const
@@ -106,9 +107,13 @@ QString MASFolderDetailView::title() const
 
 void MASFolderDetailView::setOrvaneURL(const std::optional<QString>& orvaneURL)
 {
+    // The window asks again whenever the Dock apps change; the same icon at the same place needs no new picture.
+    const QIcon icon = orvaneURL ? FileIconCache::shared().icon(*orvaneURL) : QIcon();
+    if (m_orvaneURL == orvaneURL && m_iconKey == icon.cacheKey())
+        return;
     m_orvaneURL = orvaneURL;
+    m_iconKey = icon.cacheKey();
     if (m_orvaneURL) {
-        const QIcon icon = FileIconCache::shared().icon(*m_orvaneURL);
         const qreal ratio = devicePixelRatioF();
         const int pixels = int(std::lround(iconSize * ratio));
         QPixmap pixmap = icon.pixmap(QSize(pixels, pixels));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -37,6 +38,8 @@ private:
 
     QPointer<CompanionStore> m_store;
     std::optional<QString> m_orvaneURL;
+    // The icon shown, as the file icon cache gave it.
+    qint64 m_iconKey = QIcon().cacheKey();
     QPointer<QLabel> m_icon;
     QPointer<QLabel> m_nameCaption;
     QPointer<QLabel> m_name;
