@@ -3,6 +3,7 @@
 #include "app/UpdateOnActivation.h"
 #include "base/Localized.h"
 #include "store/CompanionStore.h"
+#include "ui/appearance/DockIconPainter.h"
 #include "ui/kit/CompanionWindowBackground.h"
 #include "ui/window/CompanionView.h"
 
@@ -22,15 +23,13 @@ constexpr int preferredHeight = 840;
 } // namespace
 
 OrvaneCompanionApp::OrvaneCompanionApp(QObject* parent)
-    : QObject(parent)
-    , m_store(std::make_unique<CompanionStore>())
-{
-    buildWindow();
-}
+    : OrvaneCompanionApp(CompanionEnvironment::production(), parent)
+{}
 
+// Launchers of Dock apps show the icon the editor previews.
 OrvaneCompanionApp::OrvaneCompanionApp(CompanionEnvironment environment, QObject* parent)
     : QObject(parent)
-    , m_store(std::make_unique<CompanionStore>(std::move(environment)))
+    , m_store(std::make_unique<CompanionStore>(std::move(environment), &DockIconPainter::launcherIconPng))
 {
     buildWindow();
 }
