@@ -19,20 +19,18 @@ int main(int argc, char** argv)
     QObject::connect(&termination, &SignalNotifier::received, &app, &QApplication::quit);
 
     const HostBundle bundle = HostBundle::fromExecutableDirectory(QCoreApplication::applicationDirPath());
+    // The desktop groups a running copy's windows under the launcher of the same name: its app id on
+    // Wayland, and on X11 its window class, which Qt takes from the application's name.
+    if (!bundle.bundleIdentifier.isEmpty()) {
+        QGuiApplication::setDesktopFileName(bundle.bundleIdentifier);
+        QApplication::setApplicationName(bundle.bundleIdentifier);
+    }
     const QString libraryFile = LinuxPaths().applicationSupportDirectory() + QStringLiteral("/Orvane/Orvane.json");
     HostWindow window(bundle, libraryFile, qEnvironmentVariable("OVC_HOST_STATUS_FILE"));
     // Opening a copy that already runs asks it to come to the front instead of starting another.
     SignalNotifier activation({SIGURG});
     QObject::connect(&activation, &SignalNotifier::received, &window, &HostWindow::bringToFront);
 
-    // A launch in the background must not take the focus from whatever the user is doing.
-    if (qEnvironmentVariable("OVC_ACTIVATE") == QStringLiteral("0")) {
-        window.setAttribute(Qt::WA_ShowWithoutActivating);
-        window.show();
-    } else {
-        window.show();
-        window.raise();
-        window.activateWindow();
-    }
+    window.showCentred(qEnvironmentVariable("OVC_ACTIVATE") != QStringLiteral("0"));
     return app.exec();
 }
