@@ -2,6 +2,7 @@
 
 #include "platform/Gio.h"
 
+#include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDir>
@@ -43,6 +44,11 @@ QString dockItemLauncher(const QString& path)
     return fromGLib(launcher);
 }
 
+QDBusConnection connection(const QString& name)
+{
+    return name.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(name);
+}
+
 QFileInfoList dockItemFiles(const QString& directory)
 {
     return QDir(directory).entryInfoList({QStringLiteral("*.dockitem")}, QDir::Files | QDir::Hidden, QDir::Name);
@@ -50,8 +56,8 @@ QFileInfoList dockItemFiles(const QString& directory)
 
 } // namespace
 
-PlankDock::PlankDock(QDBusConnection bus, QString dockName)
-    : m_bus(std::move(bus))
+PlankDock::PlankDock(QString busConnection, QString dockName)
+    : m_busConnection(std::move(busConnection))
     , m_dockName(std::move(dockName))
 {}
 
@@ -88,10 +94,11 @@ void PlankDock::unpin(const DockItem& item)
 
 bool PlankDock::isRunning() const
 {
-    if (!m_bus.isConnected())
+    const QDBusConnection bus = connection(m_busConnection);
+    if (!bus.isConnected())
         return false;
-    const QDBusConnectionInterface* bus = m_bus.interface();
-    return bus && bus->isServiceRegistered(service).value();
+    const QDBusConnectionInterface* names = bus.interface();
+    return names && names->isServiceRegistered(service).value();
 }
 
 QString PlankDock::launchersDirectory() const
@@ -117,7 +124,7 @@ std::optional<QVariant> PlankDock::call(const QString& method, const QVariantLis
     QDBusMessage message = QDBusMessage::createMethodCall(service, QStringLiteral("/net/launchpad/plank/") + m_dockName,
                                                           itemsInterface, method);
     message.setArguments(arguments);
-    const QDBusMessage reply = m_bus.call(message, QDBus::Block, callTimeoutMs);
+    const QDBusMessage reply = connection(m_busConnection).call(message, QDBus::Block, callTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
     return reply.arguments().first();

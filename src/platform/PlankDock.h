@@ -2,7 +2,6 @@
 
 #include "platform/Docks.h"
 
-#include <QDBusConnection>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -17,7 +16,9 @@
 class PlankDock : public Docks
 {
 public:
-    explicit PlankDock(QDBusConnection bus = QDBusConnection::sessionBus(), QString dockName = QStringLiteral("dock1"));
+    // busConnection: the name of the QDBusConnection to ask a running dock on; empty for the session bus.
+    // A name no connection was made under means no bus at all. dockName: which of Plank's docks.
+    explicit PlankDock(QString busConnection = {}, QString dockName = QStringLiteral("dock1"));
 
     // Pinned when the dock keeps the launcher, already or now; NoDock when there is no Plank or no launcher.
     DockPinning pin(const DockItem& item) override;
@@ -35,6 +36,6 @@ private:
     bool addToLaunchersDirectory(const QString& launcherPath) const;
     void removeFromLaunchersDirectory(const QString& launcherPath) const;
 
-    mutable QDBusConnection m_bus;
+    QString m_busConnection;
     QString m_dockName;
 };

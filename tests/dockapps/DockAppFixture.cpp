@@ -2,8 +2,10 @@
 
 #include "platform/CompanionEnvironment.h"
 #include "platform/LinuxMainBundle.h"
+#include "platform/PersistentAppsDock.h"
 #include "platform/PlistDockPreferences.h"
 #include "support/BuildPaths.h"
+#include "support/TestEnvironment.h"
 
 #include <qcoro/qcorotask.h>
 #include <QDir>
@@ -66,6 +68,10 @@ CompanionStore& DockAppFixture::makeStore(Host host)
     environment.systemLog = m_log;
     environment.settings.signingToolPath = BuildPaths::signingTool();
     environment.settings.killallPath = killall;
+    environment.docks = m_docks == DockKind::PersistentApps
+                            ? std::shared_ptr<Docks>(std::make_shared<PersistentAppsDock>(
+                                  std::make_shared<PlistDockPreferences>(), killall))
+                            : testDocks();
     // Nothing listens there: the update check fails at once and quietly.
     environment.settings.updateFeedURL = QUrl(QStringLiteral("http://127.0.0.1:9/orvane-companion-appcast.json"));
     m_store = std::make_unique<CompanionStore>(std::move(environment));

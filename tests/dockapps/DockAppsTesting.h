@@ -8,6 +8,7 @@
 #include "support/BuildPaths.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TempHome.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,6 +63,7 @@ protected:
     {
         CompanionEnvironment environment = CompanionEnvironment::production();
         environment.mainBundle = std::make_shared<LinuxMainBundle>(companionBundle());
+        environment.docks = testDocks();
         environment.systemLog = systemLog;
         environment.settings.signingToolPath = signingTool;
         environment.settings.killallPath = QStringLiteral("/bin/true");
