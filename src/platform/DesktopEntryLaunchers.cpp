@@ -63,7 +63,8 @@ void refreshIconCache()
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("gtk-update-icon-cache"));
     if (tool.isEmpty() || !QFileInfo::exists(theme + QStringLiteral("/index.theme")))
         return;
-    QProcess::startDetached(tool, {QStringLiteral("--quiet"), theme});
+    // Forced: it looks at the size folders' times only, not at the "apps" folders inside them.
+    QProcess::startDetached(tool, {QStringLiteral("--quiet"), QStringLiteral("--force"), theme});
 }
 
 } // namespace
