@@ -18,6 +18,7 @@ void HostStatus::write(const QString& path) const
         {QStringLiteral("items"), QJsonArray::fromStringList(items)},
         {QStringLiteral("icons"), QJsonArray::fromStringList(icons)},
         {QStringLiteral("desktopFileName"), desktopFileName},
+        {QStringLiteral("shown"), isShown},
         {QStringLiteral("windowGeometry"),
          QJsonArray{windowGeometry.x(), windowGeometry.y(), windowGeometry.width(), windowGeometry.height()}},
         {QStringLiteral("libraryReadable"), isLibraryReadable},

@@ -19,6 +19,7 @@ struct HostStatus
     QStringList icons;
     // The name the desktop knows the running copy's windows by, and where its window stands.
     QString desktopFileName;
+    bool isShown = false;
     QRect windowGeometry;
     bool isLibraryReadable = false;
     // Requests to come to the front from a second open of the running copy.
