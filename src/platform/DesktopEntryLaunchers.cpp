@@ -56,10 +56,15 @@ int themeDirectorySize(const QString& name)
     return isNumber ? size : 0;
 }
 
-// GTK reads a theme's cache instead of its directories; a cache that is there must follow them.
+// Icon themes notice new icons by the theme folder's time (the size folders inside it do not count) or by
+// its cache, which must then follow the folders. So the folder's time moves, as the desktop's own tools
+// move it, and a cache that the theme keeps is made again.
 void refreshIconCache()
 {
     const QString theme = DesktopEntryLaunchers::iconThemeDirectory();
+    const QString dummy = theme + QStringLiteral("/.orvane-companion-touch");
+    if (QFile marker(dummy); marker.open(QIODevice::WriteOnly))
+        QFile::remove(dummy);
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("gtk-update-icon-cache"));
     if (tool.isEmpty() || !QFileInfo::exists(theme + QStringLiteral("/index.theme")))
         return;
