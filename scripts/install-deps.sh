@@ -12,6 +12,8 @@ packages=(
     xdg-utils dbus-daemon
     libheif-dev libmimalloc-dev
     xvfb xauth xdotool x11-utils at-spi2-core python3-pyatspi dbus-x11 dbus-bin
+    libglib2.0-dev libglib2.0-bin desktop-file-utils gtk-update-icon-cache
+    hicolor-icon-theme adwaita-icon-theme plank gnome-shell-common
 )
 
 missing=()
