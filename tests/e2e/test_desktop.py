@@ -100,7 +100,8 @@ class DesktopTest(unittest.TestCase):
 
         wait_until(lambda: session.plank_launchers() == [other[0]], what="Plank to let go of the launcher only")
         self.assert_launcher_gone(session, folder_id)
-        self.assertEqual(session.folder_names_in_library(), ["Kept"])
+        # The Dock app goes first, then the library is written.
+        wait_until(lambda: session.folder_names_in_library() == ["Kept"], what="the library without the folder")
 
     def test_the_clean_up_at_start_unpins_the_launcher_of_a_folder_gone_meanwhile(self):
         library = library_json("Orphan", "Kept")
