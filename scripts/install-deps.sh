@@ -12,12 +12,14 @@ run_packages=(
     qcoro-qt6-dev libplist-dev libsimdjson-dev libssl-dev libheif-dev libmimalloc-dev libxcb1-dev
     librsvg2-bin xdg-utils
     xvfb xauth xdotool
+    libglib2.0-dev gtk-update-icon-cache hicolor-icon-theme adwaita-icon-theme
+    plank dbus-daemon dbus-x11 x11-utils
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format libc++-14-dev libc++abi-14-dev
     dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi x11-utils openbox
-    desktop-file-utils appstream dpkg-dev file
+    desktop-file-utils appstream dpkg-dev file libglib2.0-bin gnome-shell-common
 )
 
 case "${1:-test}" in

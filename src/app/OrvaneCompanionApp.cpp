@@ -6,6 +6,7 @@
 #include "app/WindowActivation.h"
 #include "base/Localized.h"
 #include "store/CompanionStore.h"
+#include "ui/appearance/DockIconPainter.h"
 #include "ui/kit/CompanionWindowBackground.h"
 #include "ui/window/CompanionView.h"
 
@@ -26,15 +27,13 @@ constexpr int preferredHeight = 840;
 } // namespace
 
 OrvaneCompanionApp::OrvaneCompanionApp(QObject* parent)
-    : QObject(parent)
-    , m_store(std::make_unique<CompanionStore>())
-{
-    buildWindow();
-}
+    : OrvaneCompanionApp(CompanionEnvironment::production(), parent)
+{}
 
+// Launchers of Dock apps show the icon the editor previews.
 OrvaneCompanionApp::OrvaneCompanionApp(CompanionEnvironment environment, QObject* parent)
     : QObject(parent)
-    , m_store(std::make_unique<CompanionStore>(std::move(environment)))
+    , m_store(std::make_unique<CompanionStore>(std::move(environment), &DockIconPainter::launcherIconPng))
 {
     buildWindow();
 }

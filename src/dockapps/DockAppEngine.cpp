@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QProcess>
 #include <QSaveFile>
 #include <QScopeGuard>
 
@@ -124,34 +123,12 @@ void removeWhateverIsAt(const QString& path)
         throw PlatformError(error);
 }
 
-// A "_CFURLString" holds file URL text or a plain path; both come down to a clean absolute path.
-QString normalizedDockLocation(const QString& text)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    if (url.isValid() && url.isLocalFile())
-        return QDir::cleanPath(url.path(QUrl::FullyDecoded));
-    return QDir::cleanPath(text);
-}
-
-// Decided in this order: no tile data never matches; a file URL decides alone; only without one does
-// the label count.
-bool isDockEntryOf(plist_t element, const QString& targetPath, const QString& targetName)
-{
-    const plist_t tileData = plist_dict_get_item(element, "tile-data");
-    if (!PropertyList::isDictionary(tileData))
-        return false;
-    if (const auto location = PropertyList::stringValue(plist_dict_get_item(tileData, "file-data"), "_CFURLString"))
-        return normalizedDockLocation(*location) == targetPath;
-    if (const auto label = PropertyList::stringValue(tileData, "file-label"))
-        return *label == targetName;
-    return false;
-}
-
 } // namespace
 
-DockAppEngine::DockAppEngine(CompanionEnvironment environment, QObject* parent)
+DockAppEngine::DockAppEngine(CompanionEnvironment environment, DockIconRenderer renderIcon, QObject* parent)
     : QObject(parent)
     , m_environment(std::move(environment))
+    , m_renderIcon(std::move(renderIcon))
 {}
 
 // Host application discovery and validation.
@@ -295,7 +272,21 @@ std::optional<QUuid> DockAppEngine::dockFolderID(const QString& bundlePath)
 
 QString DockAppEngine::dockAppBundleIdentifier(const QUuid& folderID)
 {
-    return QStringLiteral("qv.Orvane.folder.") + QString::fromLatin1(folderID.toByteArray(QUuid::Id128));
+    return dockAppIdentifierPrefix() + QString::fromLatin1(folderID.toByteArray(QUuid::Id128));
+}
+
+std::optional<QUuid> DockAppEngine::folderIDOfDockAppIdentifier(const QString& identifier)
+{
+    if (!identifier.startsWith(dockAppIdentifierPrefix()))
+        return std::nullopt;
+    const QString digits = identifier.mid(dockAppIdentifierPrefix().size());
+    const bool isHex = digits.size() == 32 && std::ranges::all_of(digits, [](QChar c) {
+                           return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+                       });
+    if (!isHex)
+        return std::nullopt;
+    return QUuid::fromString(u'{' + digits.left(8) + u'-' + digits.mid(8, 4) + u'-' + digits.mid(12, 4) + u'-' +
+                             digits.mid(16, 4) + u'-' + digits.mid(20) + u'}');
 }
 
 std::optional<QString> DockAppEngine::sourceStamp(const QString& hostBundlePath)
@@ -418,45 +409,72 @@ QStringList DockAppEngine::dockAppPaths(const QUuid& folderID) const
     return copies;
 }
 
+// Launchers and the desktop's docks.
+
+void DockAppEngine::registerLauncher(const QString& dockAppPath, const DockFolder& folder) const
+{
+    if (!m_environment.launchers)
+        return;
+    const std::optional<QString> executable = bundleExecutablePath(dockAppPath);
+    if (!executable)
+        throw PlatformError(localized(
+            "The application at %@ cannot be opened because its Info.plist names no executable.", {dockAppPath}));
+    Launcher launcher{.identifier = dockAppBundleIdentifier(folder.id),
+                      .name = folder.name,
+                      .executablePath = *executable,
+                      .icons = {}};
+    if (m_renderIcon) {
+        for (const int pixels : m_environment.launchers->iconSizes()) {
+            if (QByteArray image = m_renderIcon(folder, pixels); !image.isEmpty())
+                launcher.icons.insert(pixels, std::move(image));
+        }
+    }
+    m_environment.launchers->install(launcher);
+}
+
+void DockAppEngine::removeLauncher(const QUuid& folderID)
+{
+    m_pinnings.remove(folderID);
+    if (!m_environment.launchers)
+        return;
+    if (m_environment.docks)
+        m_environment.docks->unpin(launcherDockItem(QString(), folderID));
+    m_environment.launchers->remove(dockAppBundleIdentifier(folderID));
+}
+
+DockPinning DockAppEngine::pinInDock(const QString& dockAppPath, const DockFolder& folder)
+{
+    const DockPinning pinning =
+        m_environment.docks ? m_environment.docks->pin(launcherDockItem(dockAppPath, folder.id)) : DockPinning::NoDock;
+    m_pinnings.insert(folder.id, pinning);
+    return pinning;
+}
+
+std::optional<DockPinning> DockAppEngine::dockPinning(const QUuid& folderID) const
+{
+    const auto found = m_pinnings.constFind(folderID);
+    if (found == m_pinnings.cend())
+        return std::nullopt;
+    return *found;
+}
+
+DockItem DockAppEngine::launcherDockItem(const QString& dockAppPath, const QUuid& folderID) const
+{
+    DockItem item{.bundlePath = dockAppPath, .launcherPath = {}, .launcherID = {}};
+    if (m_environment.launchers) {
+        const QString identifier = dockAppBundleIdentifier(folderID);
+        item.launcherPath = m_environment.launchers->launcherPath(identifier);
+        item.launcherID = m_environment.launchers->launcherID(identifier);
+    }
+    return item;
+}
+
 // The Dock and running copies.
 
 void DockAppEngine::removeFromDock(const QString& dockAppPath)
 {
-    const std::optional<PlistNode> apps = m_environment.dockPreferences->persistentApps();
-    if (!apps || apps->type() != PLIST_ARRAY)
-        return;
-    const uint32_t count = plist_array_get_size(apps->get());
-    for (uint32_t i = 0; i < count; ++i) {
-        if (!PropertyList::isDictionary(plist_array_get_item(apps->get(), i)))
-            return;
-    }
-
-    const QString targetPath = standardizedPath(dockAppPath);
-    const QString targetName = QFileInfo(targetPath).completeBaseName();
-    PlistNode kept(plist_new_array());
-    bool dropped = false;
-    for (uint32_t i = 0; i < count; ++i) {
-        const plist_t element = plist_array_get_item(apps->get(), i);
-        if (isDockEntryOf(element, targetPath, targetName))
-            dropped = true;
-        else
-            plist_array_append_item(kept.get(), plist_copy(element));
-    }
-    if (!dropped)
-        return;
-    // A failed write is not reported, as with the system's own defaults; the Dock keeps its entry and
-    // has nothing new to show, so it is left running.
-    if (m_environment.dockPreferences->setPersistentApps(kept))
-        restartDock();
-}
-
-void DockAppEngine::restartDock()
-{
-    // No tool configured means there is no Dock to restart on this system.
-    if (m_environment.settings.killallPath.isEmpty())
-        return;
-    // Fire and forget: the Dock comes back on its own, and there is nothing to do if it does not.
-    QProcess::startDetached(m_environment.settings.killallPath, {QStringLiteral("Dock")});
+    if (m_environment.docks)
+        m_environment.docks->unpin({.bundlePath = dockAppPath, .launcherPath = {}, .launcherID = {}});
 }
 
 void DockAppEngine::launchDockApp(const QString& dockAppPath, bool activates)
@@ -519,7 +537,9 @@ QCoro::Task<> DockAppEngine::installDockApp(DockFolder folder, StillWanted still
     if (const std::optional<QString> error = createDirectories(QFileInfo(target).absolutePath()))
         throw PlatformError(fileErrorText(QFileInfo(target).absolutePath(), *error));
     buildDockApp(target, host, folder);
+    registerLauncher(target, folder);
     launchDockApp(target, true);
+    pinInDock(target, folder);
 }
 
 QCoro::Task<> DockAppEngine::rebuildDockApp(DockFolder folder, QString dockAppPath, StillWanted stillWanted)
@@ -533,6 +553,7 @@ QCoro::Task<> DockAppEngine::rebuildDockApp(DockFolder folder, QString dockAppPa
 
     removeWhateverIsAt(dockAppPath);
     buildDockApp(dockAppPath, host, folder);
+    registerLauncher(dockAppPath, folder);
     launchDockApp(dockAppPath, false);
 }
 
@@ -545,6 +566,14 @@ void DockAppEngine::removeOrphanedDockApps(const QSet<QUuid>& knownFolderIDs)
             continue;
         discardBundle(bundle, id);
     }
+    // A launcher whose bundle went some other way is ours by its name alone.
+    if (!m_environment.launchers)
+        return;
+    for (const QString& identifier : m_environment.launchers->identifiers(dockAppIdentifierPrefix())) {
+        const std::optional<QUuid> id = folderIDOfDockAppIdentifier(identifier);
+        if (id && !knownFolderIDs.contains(*id))
+            removeLauncher(*id);
+    }
 }
 
 void DockAppEngine::discardDockApps(const QUuid& folderID)
@@ -552,6 +581,7 @@ void DockAppEngine::discardDockApps(const QUuid& folderID)
     terminateRunningCopies(folderID);
     for (const QString& copy : dockAppPaths(folderID))
         discardBundle(copy, std::nullopt);
+    removeLauncher(folderID);
 }
 
 void DockAppEngine::removeAllDockApps()
@@ -566,6 +596,12 @@ void DockAppEngine::removeAllDockApps()
         discardBundle(bundle, id);
     }
     (void)removeBundle(directory);
+    if (!m_environment.launchers)
+        return;
+    for (const QString& identifier : m_environment.launchers->identifiers(dockAppIdentifierPrefix())) {
+        if (const std::optional<QUuid> id = folderIDOfDockAppIdentifier(identifier))
+            removeLauncher(*id);
+    }
 }
 
 void DockAppEngine::revealDockApp(const DockFolder& folder)
@@ -581,6 +617,8 @@ void DockAppEngine::discardBundle(const QString& bundlePath, const std::optional
     removeFromDock(bundlePath);
     // Clean-up: whatever resists stays, and the next install or rebuild deletes it first.
     (void)removeBundle(bundlePath);
+    if (folderID)
+        removeLauncher(*folderID);
 }
 
 void DockAppEngine::terminateRunningCopies(const QUuid& folderID)

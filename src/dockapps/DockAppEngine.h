@@ -16,15 +16,20 @@
 #include <optional>
 
 // The Dock-app machinery: finding and validating the host application, naming, building and signing a
-// folder's Dock app, the Dock's kept applications, launching and quitting copies, install, rebuild, orphan
-// clean-up and reveal. It knows folders only as arguments and raises DescribedError (CompanionError or
-// PlatformError); the store runs its tasks and catches at its edge.
+// folder's Dock app, its launcher and its place in the desktop's docks, launching and quitting copies,
+// install, rebuild, orphan clean-up and reveal. It knows folders only as arguments and raises DescribedError
+// (CompanionError or PlatformError); the store runs its tasks and catches at its edge.
 class DockAppEngine : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit DockAppEngine(CompanionEnvironment environment, QObject* parent = nullptr);
+    // Draws a folder's icon as a PNG image with edges of the given number of pixels; empty bytes when it
+    // cannot. The program hands in the painter of its views, so that launchers show what the editor shows.
+    using DockIconRenderer = std::function<QByteArray(const DockFolder& folder, int pixels)>;
+
+    explicit DockAppEngine(CompanionEnvironment environment, DockIconRenderer renderIcon = {},
+                           QObject* parent = nullptr);
 
     static QString orvaneBundleIdentifier() { return QStringLiteral("qv.Orvane"); }
     const CompanionEnvironment& environment() const { return m_environment; }
@@ -44,6 +49,9 @@ public:
     static QString sanitizedAppName(const QString& name);
     static std::optional<QUuid> dockFolderID(const QString& bundlePath);
     static QString dockAppBundleIdentifier(const QUuid& folderID);
+    // What every Dock app's bundle identifier begins with, and the folder id a Dock app identifier names.
+    static QString dockAppIdentifierPrefix() { return QStringLiteral("qv.Orvane.folder."); }
+    static std::optional<QUuid> folderIDOfDockAppIdentifier(const QString& identifier);
     static std::optional<QString> sourceStamp(const QString& hostBundlePath);
     void rewriteInfoPlist(const QString& dockAppPath, const QString& sourcePath, const DockFolder& folder) const;
     void stripSigningArtifacts(const QString& dockAppPath) const;
@@ -56,9 +64,19 @@ public:
     QHash<QUuid, QStringList> installedDockAppPaths() const;
     QStringList dockAppPaths(const QUuid& folderID) const;
 
+    // The desktop's launcher of the folder's Dock app (its menu entry and icon), where the desktop has
+    // launchers; raises PlatformError. Removing it also takes it out of every dock.
+    void registerLauncher(const QString& dockAppPath, const DockFolder& folder) const;
+    void removeLauncher(const QUuid& folderID);
+    // Keeps the folder's Dock app in the desktop's docks; how that went stays known for the folder until
+    // its Dock apps are discarded.
+    DockPinning pinInDock(const QString& dockAppPath, const DockFolder& folder);
+    std::optional<DockPinning> dockPinning(const QUuid& folderID) const;
+
     // The Dock and running copies.
+    // Takes the entries that refer to the bundle out of the docks (restarting a dock that needs it); a
+    // launcher, which the folder's next bundle keeps, stays.
     void removeFromDock(const QString& dockAppPath);
-    void restartDock();
     // A failure to start reaches launchFailed on a later turn.
     void launchDockApp(const QString& dockAppPath, bool activates);
     // Asks running copies to quit, waits, then force-terminates what is left.
@@ -68,12 +86,14 @@ public:
     using StillWanted = std::function<bool()>;
     QCoro::Task<> installDockApp(DockFolder folder, StillWanted stillWanted);
     QCoro::Task<> rebuildDockApp(DockFolder folder, QString dockAppPath, StillWanted stillWanted);
-    // Deletes the Dock apps whose folder id is not among the known ones; bundles without a readable id stay.
+    // Deletes the Dock apps and launchers whose folder id is not among the known ones; bundles without a
+    // readable id stay.
     void removeOrphanedDockApps(const QSet<QUuid>& knownFolderIDs);
-    // Asks the folder's running copies to quit without waiting, then takes its copies out of the Dock
-    // and off the disk.
+    // Asks the folder's running copies to quit without waiting, then takes its copies and its launcher out
+    // of the docks and off the disk.
     void discardDockApps(const QUuid& folderID);
-    // Everything of ours in the Dock apps directory, then the directory (a link goes as a link).
+    // Everything of ours in the Dock apps directory, then the directory (a link goes as a link), and every
+    // launcher of a Dock app.
     void removeAllDockApps();
     void revealDockApp(const DockFolder& folder);
 
@@ -81,9 +101,13 @@ Q_SIGNALS:
     void launchFailed(const QString& message);
 
 private:
-    // Asks the running copies of the bundle's folder to quit, takes it out of the Dock and deletes it.
+    // Asks the running copies of the bundle's folder to quit, takes it out of the Dock and deletes it; with
+    // the folder's id its launcher goes too.
     void discardBundle(const QString& bundlePath, const std::optional<QUuid>& folderID);
     void terminateRunningCopies(const QUuid& folderID);
+    DockItem launcherDockItem(const QString& dockAppPath, const QUuid& folderID) const;
 
     CompanionEnvironment m_environment;
+    DockIconRenderer m_renderIcon;
+    QHash<QUuid, DockPinning> m_pinnings;
 };

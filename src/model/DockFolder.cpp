@@ -36,12 +36,20 @@ DockFolderItem DockFolderItem::fromURL(const QUrl& url, std::optional<QByteArray
     item.name = dot < 0 ? component : component.left(dot);
     item.url = url;
     item.bookmarkData = std::move(bookmarkData);
-    if (dot >= 0 && component.mid(dot + 1).toLower() == u"app")
+    const QString extension = dot >= 0 ? component.mid(dot + 1).toLower() : QString();
+    if (extension == u"app" || extension == u"desktop")
         item.kind = Kind::Application;
     else if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir())
         item.kind = Kind::Folder;
     else
         item.kind = Kind::File;
+    return item;
+}
+
+DockFolderItem DockFolderItem::fromURL(const QUrl& url, const QString& name, std::optional<QByteArray> bookmarkData)
+{
+    DockFolderItem item = fromURL(url, std::move(bookmarkData));
+    item.name = name;
     return item;
 }
 

@@ -24,8 +24,12 @@ struct DockFolderItem
 
     // A new item for a dropped or picked location: name from the last path component without its
     // extension, kind from the extension and the file system, and the security-scoped bookmark the
-    // platform granted for it, if any.
+    // platform granted for it, if any. A desktop entry (".desktop") is an application, like a bundle.
     static DockFolderItem fromURL(const QUrl& url, std::optional<QByteArray> bookmarkData = std::nullopt);
+    // The same with the name the application gives itself (a desktop entry's Name), which its file name
+    // need not tell.
+    static DockFolderItem fromURL(const QUrl& url, const QString& name,
+                                  std::optional<QByteArray> bookmarkData = std::nullopt);
 };
 
 struct DockFolder

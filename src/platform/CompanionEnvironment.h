@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/ApplicationCatalog.h"
 #include "platform/Bookmarks.h"
 #include "platform/BundleCopier.h"
 #include "platform/CodeSigner.h"
 #include "platform/DirectoryWatcher.h"
-#include "platform/DockPreferences.h"
+#include "platform/Docks.h"
 #include "platform/FileIcons.h"
+#include "platform/Launchers.h"
 #include "platform/MainBundle.h"
 #include "platform/Paths.h"
 #include "platform/SystemLog.h"
@@ -37,7 +39,10 @@ struct CompanionEnvironment
     std::shared_ptr<Bookmarks> bookmarks;
     std::shared_ptr<MainBundle> mainBundle;
     std::shared_ptr<Workspace> workspace;
-    std::shared_ptr<DockPreferences> dockPreferences;
+    // The docks Dock apps are kept in, and where the desktop has them, the launchers that start them.
+    std::shared_ptr<Docks> docks;
+    std::shared_ptr<Launchers> launchers;
+    std::shared_ptr<ApplicationCatalog> applications;
     std::shared_ptr<UserDefaults> userDefaults;
     std::shared_ptr<SystemLog> systemLog;
     std::shared_ptr<CodeSigner> codeSigner;

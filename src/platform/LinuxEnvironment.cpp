@@ -1,12 +1,16 @@
 #include "platform/BuildSettings.h"
 #include "platform/CompanionEnvironment.h"
+#include "platform/DesktopApplicationCatalog.h"
+#include "platform/DesktopDocks.h"
+#include "platform/DesktopEntryLaunchers.h"
+#include "platform/GnomeShellFavorites.h"
 #include "platform/LinuxBookmarks.h"
 #include "platform/LinuxBundleCopier.h"
 #include "platform/LinuxDirectoryWatcher.h"
 #include "platform/LinuxFileIcons.h"
 #include "platform/LinuxPaths.h"
 #include "platform/LinuxWorkspace.h"
-#include "platform/PlistDockPreferences.h"
+#include "platform/PlankDock.h"
 #include "platform/PlistMainBundle.h"
 #include "platform/SettingsUserDefaults.h"
 #include "platform/SyslogSystemLog.h"
@@ -31,7 +35,11 @@ CompanionEnvironment CompanionEnvironment::production()
     environment.bookmarks = std::make_shared<LinuxBookmarks>();
     environment.mainBundle = mainBundle;
     environment.workspace = std::make_shared<LinuxWorkspace>();
-    environment.dockPreferences = std::make_shared<PlistDockPreferences>();
+    // A Linux user's docks keep launchers: desktop entries, pinned in Plank and in GNOME Shell's dash.
+    environment.docks = std::make_shared<DesktopDocks>(
+        QList<std::shared_ptr<Docks>>{std::make_shared<PlankDock>(), std::make_shared<GnomeShellFavorites>()});
+    environment.launchers = std::make_shared<DesktopEntryLaunchers>();
+    environment.applications = std::make_shared<DesktopApplicationCatalog>(LinuxWorkspace::applicationDirectories());
     environment.userDefaults = std::make_shared<SettingsUserDefaults>();
     environment.systemLog = std::make_shared<SyslogSystemLog>();
     environment.codeSigner = std::make_shared<ToolCodeSigner>(signingToolPath);

@@ -19,9 +19,13 @@ CompanionStore::CompanionStore(QObject* parent)
 {}
 
 CompanionStore::CompanionStore(CompanionEnvironment environment, QObject* parent)
+    : CompanionStore(std::move(environment), DockIconRenderer(), parent)
+{}
+
+CompanionStore::CompanionStore(CompanionEnvironment environment, DockIconRenderer renderIcon, QObject* parent)
     : QObject(parent)
     , m_environment(std::make_unique<CompanionEnvironment>(std::move(environment)))
-    , m_dockApps(std::make_unique<DockAppEngine>(*m_environment))
+    , m_dockApps(std::make_unique<DockAppEngine>(*m_environment, std::move(renderIcon)))
     , m_updates(
           std::make_unique<UpdateChecker>(UpdateChecker::Options{.feedURL = m_environment->settings.updateFeedURL,
                                                                  .timeout = m_environment->settings.updateCheckTimeout,

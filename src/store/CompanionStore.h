@@ -4,6 +4,7 @@
 #include "model/DockFolder.h"
 #include "store/FolderBinding.h"
 #include "store/LibraryFileSnapshot.h"
+#include "store/PickableApplication.h"
 #include "update/UpdateInfo.h"
 
 #include <qcoro/qcorotask.h>
@@ -43,9 +44,13 @@ class CompanionStore : public QObject
     Q_OBJECT
 
 public:
+    // Draws a folder's icon as PNG bytes of the given edge in pixels, for the launchers of its Dock app.
+    using DockIconRenderer = std::function<QByteArray(const DockFolder& folder, int pixels)>;
+
     // The production environment of this system.
     explicit CompanionStore(QObject* parent = nullptr);
     explicit CompanionStore(CompanionEnvironment environment, QObject* parent = nullptr);
+    CompanionStore(CompanionEnvironment environment, DockIconRenderer renderIcon, QObject* parent = nullptr);
     ~CompanionStore() override;
 
     // Published state.
@@ -120,6 +125,13 @@ public:
         return !isLocked(folder.id) && folder.id != appStoreFolderID() && m_installedDockApps.contains(folder.id);
     }
     void revealDockApp(const DockFolder& folder);
+    // A short note when the folder's last "Show in Dock" found no dock to keep it in (it is then in the
+    // desktop's application menu only); empty otherwise. Changes are announced with the Dock-app state.
+    QString dockPinningNote(const QUuid& folderID) const;
+    // The applications the picker offers, desktop entries and bundles, never the program's own Dock apps.
+    // The function holds nothing of the store and runs on any thread; it gives up once isCanceled says so.
+    using ApplicationScan = std::function<QList<PickableApplication>(const std::function<bool()>& isCanceled)>;
+    ApplicationScan applicationScan() const;
     // Whether a rebuild of the folder's copies is waiting or under way.
     bool isRebuilding(const QUuid& folderID) const;
     // Whether any Dock-app task of the folder is waiting or under way.
@@ -158,6 +170,8 @@ private:
     void watchDockAppDirectory();
     // The folders' ids and those of the App Store folders kept from the file.
     QSet<QUuid> knownFolderIDs() const;
+    // A new item for an added location, named as the application names itself where it says so.
+    DockFolderItem itemForURL(const QUrl& url) const;
 
     // Announces, assigns, and emits the field's signal.
     template <typename T>

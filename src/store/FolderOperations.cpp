@@ -144,7 +144,7 @@ void CompanionStore::addItems(const QList<QUrl>& urls, const QUuid& folderID)
     for (const QUrl& url : urls) {
         // An item without a usable URL would make the written library unreadable, losing every folder.
         if (url.isValid() && !url.isEmpty() && !present.contains(url))
-            added.append(DockFolderItem::fromURL(url, m_environment->bookmarks->securityScopedBookmark(url)));
+            added.append(itemForURL(url));
     }
     changeFolder(*index, [&](DockFolder& folder) { folder.items.append(added); });
     saveLibrary();

@@ -1,6 +1,7 @@
 #include "DockAppFixture.h"
 
 #include "platform/CompanionEnvironment.h"
+#include "platform/PersistentAppsDock.h"
 #include "platform/PlistDockPreferences.h"
 #include "platform/PlistMainBundle.h"
 #include "support/BuildPaths.h"
@@ -67,7 +68,21 @@ CompanionStore& DockAppFixture::makeStore(Host host)
     environment.workspace = m_workspace;
     environment.systemLog = m_log;
     environment.settings.killallPath = killall;
-    m_store = std::make_unique<CompanionStore>(std::move(environment));
+    switch (m_docks) {
+    case DockKind::PersistentApps:
+        environment.docks = std::make_shared<PersistentAppsDock>(std::make_shared<PlistDockPreferences>(), killall);
+        break;
+    case DockKind::Desktop:
+        environment.docks = testDocks();
+        break;
+    case DockKind::NoSupportedDock:
+        environment.docks = std::make_shared<DesktopDocks>(
+            QList<std::shared_ptr<Docks>>{std::make_shared<PlankDock>(QStringLiteral("ovc-tests-without-a-bus"))});
+        break;
+    }
+    // Nothing listens there: the update check fails at once and quietly.
+    environment.settings.updateFeedURL = QUrl(QStringLiteral("http://127.0.0.1:9/orvane-companion-appcast.json"));
+    m_store = std::make_unique<CompanionStore>(std::move(environment), m_renderIcon);
     return *m_store;
 }
 

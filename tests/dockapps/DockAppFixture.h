@@ -71,6 +71,11 @@ public:
 
 protected:
     enum class Host { Present, Missing };
+    // The Dock of the original platform (its kept applications in the property-list file, restarted by the
+    // recording killall), or this desktop's docks: Plank's launchers directory and GNOME Shell's favourites
+    // in a keyfile, both in the temporary HOME.
+    // NoSupportedDock: neither Plank nor GNOME Shell is there.
+    enum class DockKind { PersistentApps, Desktop, NoSupportedDock };
 
     void TearDown() override;
 
@@ -111,6 +116,9 @@ protected:
     int runSigningTool(const QStringList& arguments) const;
 
     TempHome m_home;
+    // Set before makeStore().
+    DockKind m_docks = DockKind::PersistentApps;
+    CompanionStore::DockIconRenderer m_renderIcon;
     std::shared_ptr<RecordingSystemLog> m_log = std::make_shared<RecordingSystemLog>();
     std::shared_ptr<RecordingWorkspace> m_workspace;
     std::unique_ptr<CompanionStore> m_store;

@@ -7,6 +7,7 @@
 #include "platform/ToolCodeSigner.h"
 #include "support/BuildPaths.h"
 #include "support/RecordingSystemLog.h"
+#include "support/ScopedVariable.h"
 #include "support/TempHome.h"
 #include "support/TestEnvironment.h"
 
@@ -19,33 +20,6 @@
 
 #include <gtest/gtest.h>
 #include <memory>
-
-// Sets an environment variable for the lifetime of the object; child processes inherit it.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char* name, const QString& value)
-        : m_name(name)
-        , m_saved(qgetenv(name))
-        , m_wasSet(qEnvironmentVariableIsSet(name))
-    {
-        qputenv(name, QFile::encodeName(value));
-    }
-    ~ScopedVariable()
-    {
-        if (m_wasSet)
-            qputenv(m_name, m_saved);
-        else
-            qunsetenv(m_name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* m_name;
-    QByteArray m_saved;
-    bool m_wasSet;
-};
 
 // A temporary home with the program's bundle inside it, so that the host candidate beside the program
 // is a folder the test controls, and the build's signing tool.

@@ -1,5 +1,6 @@
 #include "DockAppFixture.h"
 #include "platform/BuildSettings.h"
+#include "platform/PersistentAppsDock.h"
 #include "platform/PlistDockPreferences.h"
 
 #include <QCoreApplication>
@@ -182,7 +183,7 @@ TEST_F(DockRegistrationTest, ThisSystemRestartsNoDockByDefault)
 
     CompanionStore& store = makeStore(Host::Missing);
     CompanionEnvironment environment = store.environment();
-    environment.settings.killallPath.clear();
+    environment.docks = std::make_shared<PersistentAppsDock>(std::make_shared<PlistDockPreferences>(), QString());
     DockAppEngine engine(environment);
     const QString bundle = dockAppsDirectory() + QStringLiteral("/Gone.app");
     writeDockEntries({dockEntry(fileURLText(bundle), std::nullopt)});

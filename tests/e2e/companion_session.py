@@ -8,12 +8,14 @@ ended when the session closes.
 
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 
 # Generous: the CI machine has two cores shared with the rest of the suite.
 TIMEOUT = 90.0
@@ -197,6 +199,8 @@ class CompanionSession:
         self.home = tempfile.mkdtemp(prefix="ovc-e2e-")
         self.extra_environment = extra_environment or {}
         self.process = None
+        # Other programs of the session (a dock), ended before it ends.
+        self.helpers = []
         self.log_path = os.path.join(self.home, "program.log")
         if prepare:
             prepare(self)
@@ -227,6 +231,9 @@ class CompanionSession:
             "TMPDIR": os.path.join(self.home, "tmp"),
             "XDG_RUNTIME_DIR": runtime,
             "QT_QPA_PLATFORM": "xcb",
+            # Settings (GNOME Shell's favourites, Plank's own) go to a file in this HOME: the settings service
+            # of the test's bus would write into the real HOME of whoever runs the tests.
+            "GSETTINGS_BACKEND": "keyfile",
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "QT_ACCESSIBILITY": "1",
             "NO_AT_BRIDGE": "0",
@@ -259,6 +266,14 @@ class CompanionSession:
 
     def close(self):
         self.quit()
+        for helper in self.helpers:
+            if helper.poll() is None:
+                helper.terminate()
+            try:
+                helper.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                helper.kill()
+                helper.wait()
         # Dock apps run detached from the program; everything that carries our HOME goes.
         for sig in (signal.SIGTERM, signal.SIGKILL):
             for pid in processes_with_home(self.home):
@@ -297,6 +312,79 @@ class CompanionSession:
             return [folder["name"] for folder in self.library()["folders"]]
         except (OSError, ValueError, KeyError, TypeError):
             return None
+
+    # Launchers of Dock apps, and the desktop's docks
+    @staticmethod
+    def dock_app_identifier(folder_id):
+        return "qv.Orvane.folder." + folder_id.lower().replace("-", "")
+
+    def launcher_path(self, folder_id):
+        return os.path.join(self.home, ".local", "share", "applications",
+                            self.dock_app_identifier(folder_id) + ".desktop")
+
+    def icon_path(self, folder_id, pixels):
+        return os.path.join(self.home, ".local", "share", "icons", "hicolor", f"{pixels}x{pixels}", "apps",
+                            self.dock_app_identifier(folder_id) + ".png")
+
+    @property
+    def plank_launchers_directory(self):
+        return os.path.join(self.home, ".config", "plank", "dock1", "launchers")
+
+    @property
+    def settings_keyfile(self):
+        return os.path.join(self.home, ".config", "glib-2.0", "settings", "keyfile")
+
+    def start_plank(self):
+        """Starts Plank on the test's display and bus with this HOME; it ends with the session."""
+        _desktop.ensure_display()
+        log = open(os.path.join(self.home, "plank.log"), "ab")
+        plank = subprocess.Popen(["plank"], env=self.environment(), cwd=self.home, stdout=log,
+                                 stderr=subprocess.STDOUT, start_new_session=True)
+        log.close()
+        self.helpers.append(plank)
+        # It answers on the bus a moment before it has read its launchers.
+        wait_until(lambda: plank.poll() is None and self.plank_launchers(), what="Plank on the bus with its launchers")
+        return plank
+
+    @staticmethod
+    def plank_launchers():
+        """The launcher files Plank keeps, asked of the running dock; None while it does not answer."""
+        result = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=net.launchpad.plank", "/net/launchpad/plank/dock1",
+             "net.launchpad.plank.Items.GetPersistentApplications"], capture_output=True, text=True)
+        if result.returncode != 0:
+            return None
+        uris = [line.strip()[len('string "'):-1] for line in result.stdout.splitlines()
+                if line.strip().startswith('string "')]
+        return [urllib.parse.unquote(urllib.parse.urlparse(uri).path) for uri in uris]
+
+    def gnome_favorites(self):
+        """GNOME Shell's favourites as the keyfile settings backend keeps them; None when not written."""
+        try:
+            with open(self.settings_keyfile, encoding="utf-8") as keyfile:
+                text = keyfile.read()
+        except OSError:
+            return None
+        section = re.search(r"^\[org/gnome/shell\]$(.*?)(?=^\[|\Z)", text, re.M | re.S)
+        value = section and re.search(r"^favorite-apps=(.*)$", section.group(1), re.M)
+        return re.findall(r"'([^']*)'", value.group(1)) if value else None
+
+    def window_class(self, pid):
+        """The class part of WM_CLASS of the process's visible window."""
+        windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], capture_output=True,
+                                 text=True).stdout.split()
+        if not windows:
+            return None
+        text = subprocess.run(["xprop", "-id", windows[0], "WM_CLASS"], capture_output=True, text=True).stdout
+        names = re.findall(r'"([^"]*)"', text)
+        return names[1] if len(names) == 2 else None
+
+    def screenshot(self, path):
+        """A picture of the whole screen, with the repository's screenshot tool."""
+        tool = os.path.join(bundle_root(), os.pardir, "tools", "screenshot", "orvane-screenshot")
+        root = subprocess.run(["xwininfo", "-root"], capture_output=True, text=True).stdout
+        window = re.search(r"Window id: (0x[0-9a-f]+)", root).group(1)
+        subprocess.run([tool, window, path], check=True, env=self.environment())
 
     # Dock app processes
     def dock_app_processes(self, name):

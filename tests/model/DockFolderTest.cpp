@@ -141,6 +141,8 @@ TEST_F(DockFolderItemFromURL, NameAndKindFollowThePathAndTheFileSystem)
         {local(QStringLiteral(".config.bak")), QStringLiteral(".config"), Kind::File},
         {QUrl(QStringLiteral("file:///tmp/Caf%C3%A9%20100%25.txt")), QString::fromUtf16(u"Caf\u00e9 100%"), Kind::File},
         {QUrl(QStringLiteral("https://example.com/Some.app")), QStringLiteral("Some"), Kind::Application},
+        // A desktop entry is an application too; without its Name the file name has to do.
+        {local(QStringLiteral("org.gnome.Files.desktop")), QStringLiteral("org.gnome.Files"), Kind::Application},
     };
     for (const auto& c : cases) {
         const DockFolderItem item = DockFolderItem::fromURL(c.url);
@@ -151,6 +153,16 @@ TEST_F(DockFolderItemFromURL, NameAndKindFollowThePathAndTheFileSystem)
         EXPECT_FALSE(item.id.isNull());
     }
     EXPECT_NE(DockFolderItem::fromURL(local("Notes")).id, DockFolderItem::fromURL(local("Notes")).id);
+}
+
+TEST_F(DockFolderItemFromURL, TheNameAnApplicationGivesItselfReplacesTheFileName)
+{
+    const QUrl entry = local(QStringLiteral("org.gnome.Files.desktop"));
+    const DockFolderItem item = DockFolderItem::fromURL(entry, QStringLiteral("Files"), QByteArray("bookmark"));
+    EXPECT_EQ(item.name, QStringLiteral("Files"));
+    EXPECT_EQ(item.kind, DockFolderItem::Kind::Application);
+    EXPECT_EQ(item.url, entry);
+    EXPECT_EQ(item.bookmarkData, QByteArray("bookmark"));
 }
 
 TEST_F(DockFolderItemFromURL, FileURLsOfDirectoriesEndWithOneSlash)

@@ -2,18 +2,36 @@
 
 #include "platform/BuildSettings.h"
 #include "platform/CompanionEnvironment.h"
+#include "platform/DesktopApplicationCatalog.h"
+#include "platform/DesktopDocks.h"
+#include "platform/DesktopEntryLaunchers.h"
+#include "platform/GnomeShellFavorites.h"
 #include "platform/LinuxBookmarks.h"
 #include "platform/LinuxBundleCopier.h"
 #include "platform/LinuxDirectoryWatcher.h"
 #include "platform/LinuxFileIcons.h"
 #include "platform/LinuxPaths.h"
 #include "platform/LinuxWorkspace.h"
-#include "platform/PlistDockPreferences.h"
+#include "platform/PlankDock.h"
 #include "platform/PlistMainBundle.h"
 #include "platform/SettingsUserDefaults.h"
 #include "platform/ToolCodeSigner.h"
 #include "support/BuildPaths.h"
 #include "support/RecordingSystemLog.h"
+
+#include <QStandardPaths>
+
+// The desktop's docks as the program has them, kept inside the temporary HOME: Plank only through its
+// launchers directory (never a dock on the bus the tests run beside), GNOME Shell's favourites in a
+// keyfile instead of the user's settings database.
+inline std::shared_ptr<Docks> testDocks()
+{
+    const QString keyfile = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                            QStringLiteral("/glib-2.0/settings/keyfile");
+    return std::make_shared<DesktopDocks>(
+        QList<std::shared_ptr<Docks>>{std::make_shared<PlankDock>(QStringLiteral("ovc-tests-without-a-bus")),
+                                      std::make_shared<GnomeShellFavorites>(keyfile)});
+}
 
 // Every service built here, never the production environment, so that on any system a test works on its
 // temporary home alone: the library, the Dock apps, the Dock's preferences and the defaults all live under
@@ -27,7 +45,9 @@ inline CompanionEnvironment testEnvironment()
     environment.bookmarks = std::make_shared<LinuxBookmarks>();
     environment.mainBundle = std::make_shared<PlistMainBundle>(QString());
     environment.workspace = std::make_shared<LinuxWorkspace>(QStringLiteral("/bin/true"));
-    environment.dockPreferences = std::make_shared<PlistDockPreferences>();
+    environment.docks = testDocks();
+    environment.launchers = std::make_shared<DesktopEntryLaunchers>();
+    environment.applications = std::make_shared<DesktopApplicationCatalog>(LinuxWorkspace::applicationDirectories());
     environment.userDefaults = std::make_shared<SettingsUserDefaults>();
     environment.systemLog = std::make_shared<RecordingSystemLog>();
     environment.codeSigner = std::make_shared<ToolCodeSigner>(BuildPaths::signingTool());

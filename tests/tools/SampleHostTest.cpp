@@ -1,15 +1,23 @@
 #include "BundleFixtures.h"
+#include "HostWindow.h"
 #include "model/LibraryCodec.h"
 #include "model/Uuid.h"
+#include "platform/DesktopEntryLaunchers.h"
 #include "support/BuildPaths.h"
 #include "support/TempHome.h"
 
 #include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QListWidget>
 #include <QProcess>
 #include <QSaveFile>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -90,12 +98,24 @@ protected:
 
     QJsonObject status() const { return QJsonDocument::fromJson(readFile(statusFile())).object(); }
 
-    static QStringList names(const QJsonObject& status)
+    static QStringList names(const QJsonObject& status, const QString& key = QStringLiteral("items"))
     {
         QStringList result;
-        for (const QJsonValue& value : status.value("items").toArray())
+        for (const QJsonValue& value : status.value(key).toArray())
             result.append(value.toString());
         return result;
+    }
+
+    // A desktop entry in the temporary home's applications directory.
+    QString writeEntry(const QString& id, const QByteArray& keys)
+    {
+        const QString path = home.filePath(".local/share/applications/" + id + ".desktop");
+        EXPECT_TRUE(writeFile(path, "[Desktop Entry]\nType=Application\n" + keys));
+        return path;
+    }
+    static DockFolderItem entryItem(const QString& name, const QString& path)
+    {
+        return item(name, QUrl::fromLocalFile(path), DockFolderItem::Kind::Application);
     }
 
     // Waits for the host to show these names; on timeout the last status is in the failure message.
@@ -140,6 +160,77 @@ TEST_F(SampleHostTest, DockAppServesItsFolderFollowsTheLibraryAndQuitsOnTerminat
     EXPECT_EQ(host->state(), QProcess::Running);
 
     expectCleanExitOnTerminate();
+}
+
+TEST_F(SampleHostTest, DockAppGroupsUnderItsLauncherAndOpensInTheMiddleOfTheScreen)
+{
+    start(makeDockApp(work));
+    ASSERT_TRUE(waitUntil([&] { return status().value("shown").toBool(); })) << readFile(statusFile()).toStdString();
+    const QJsonObject shown = status();
+    EXPECT_EQ(shown.value("desktopFileName").toString(), "qv.Orvane.folder." + uuidText(work.id).toLower().remove('-'));
+    // Both on the offscreen platform's one screen.
+    const QJsonArray geometry = shown.value("windowGeometry").toArray();
+    ASSERT_EQ(geometry.size(), 4);
+    const QRect window(geometry[0].toInt(), geometry[1].toInt(), geometry[2].toInt(), geometry[3].toInt());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((window.center() - screen.center()).manhattanLength(), 2) << window.x() << ',' << window.y();
+    EXPECT_NE(window.topLeft(), QPoint(0, 0));
+}
+
+TEST_F(SampleHostTest, DesktopEntriesShowTheirIconAndOneThatHasGoneStaysAsMissing)
+{
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    const QString themed = home.filePath(".local/share/icons/hicolor/48x48/apps/org.example.themed.png");
+    QDir().mkpath(QFileInfo(themed).absolutePath());
+    ASSERT_TRUE(image.save(themed));
+    const QString picture = home.filePath("pictures/tool.png");
+    QDir().mkpath(QFileInfo(picture).absolutePath());
+    ASSERT_TRUE(image.save(picture));
+    work.items = {
+        entryItem("Themed", writeEntry("org.example.Themed", "Name=Themed\nExec=true\nIcon=org.example.themed\n")),
+        entryItem("Pictured",
+                  writeEntry("org.example.Pictured", "Name=Pictured\nExec=true\nIcon=" + picture.toUtf8() + "\n")),
+        entryItem("Gone", home.filePath(".local/share/applications/org.example.Gone.desktop")),
+    };
+    saveLibrary({.folders = {work, play}, .selectedFolderID = work.id});
+
+    start(makeDockApp(work));
+    ASSERT_TRUE(showsItems({"Themed", "Pictured", "Gone"}));
+    EXPECT_EQ(names(status(), "icons"), QStringList({"theme:org.example.themed", "image:" + picture, "missing"}));
+}
+
+TEST_F(SampleHostTest, ClickingADesktopEntryStartsItsApplicationThroughTheDesktop)
+{
+    const QString marker = home.filePath("started");
+    const QString program = home.filePath("bin/started-program");
+    ASSERT_TRUE(writeFile(program, "#!/bin/sh\necho \"$@\" > \"" + QFile::encodeName(marker) + "\"\n"));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Field codes are the desktop's business: with nothing to open, %U stands for no argument at all.
+    work.items = {
+        entryItem("Gone", home.filePath(".local/share/applications/org.example.Gone.desktop")),
+        entryItem("Starter", writeEntry("org.example.Starter",
+                                        "Name=Starter\nExec=" + DesktopEntryLaunchers::execValue(program).toUtf8() +
+                                            " --from-host %U\n"))};
+    saveLibrary({.folders = {work}, .selectedFolderID = work.id});
+    HostBundle bundle{.bundlePath = home.filePath("Work.app"),
+                      .bundleIdentifier = "qv.Orvane.folder." + uuidText(work.id).toLower().remove('-'),
+                      .displayName = work.name,
+                      .dockFolderID = work.id};
+    HostWindow window(bundle, home.filePath(".local/share/Orvane/Orvane.json"), statusFile());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* grid = window.findChild<QListWidget*>();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->count(), 2);
+
+    const auto click = [&](int row) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row)).center());
+    };
+    click(0);
+    click(1);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(marker); }));
+    EXPECT_EQ(readFile(marker), "--from-host\n");
 }
 
 TEST_F(SampleHostTest, PlainHostListsTheLibrarysFolders)

@@ -13,6 +13,7 @@ HostBundle HostBundle::fromExecutableDirectory(const QString& executableDirector
     const std::optional<PlistNode> info = bundleInfoDictionary(bundle.bundlePath);
     if (!info)
         return bundle;
+    bundle.bundleIdentifier = PropertyList::stringValue(info->get(), "CFBundleIdentifier").value_or(QString());
     if (const auto name = PropertyList::stringValue(info->get(), "CFBundleDisplayName"); name && !name->isEmpty())
         bundle.displayName = *name;
     else if (const auto plainName = PropertyList::stringValue(info->get(), "CFBundleName");

@@ -10,6 +10,9 @@
 struct HostBundle
 {
     QString bundlePath;
+    // "CFBundleIdentifier": the desktop file name of the running copy, so that its windows group under the
+    // launcher made for it.
+    QString bundleIdentifier;
     QString displayName;
     std::optional<QUuid> dockFolderID;
 

@@ -16,6 +16,11 @@ void HostStatus::write(const QString& path) const
         {QStringLiteral("folderID"), folderID ? QJsonValue(uuidText(*folderID)) : QJsonValue()},
         {QStringLiteral("title"), title},
         {QStringLiteral("items"), QJsonArray::fromStringList(items)},
+        {QStringLiteral("icons"), QJsonArray::fromStringList(icons)},
+        {QStringLiteral("desktopFileName"), desktopFileName},
+        {QStringLiteral("shown"), isShown},
+        {QStringLiteral("windowGeometry"),
+         QJsonArray{windowGeometry.x(), windowGeometry.y(), windowGeometry.width(), windowGeometry.height()}},
         {QStringLiteral("libraryReadable"), isLibraryReadable},
         {QStringLiteral("activationRequests"), activationRequests},
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -13,6 +14,13 @@ struct HostStatus
     std::optional<QUuid> folderID;
     QString title;
     QStringList items;
+    // Where each item's icon came from: "theme:<name>", "image:<path>", "missing" for a desktop entry that
+    // has gone, "file" for the file icon of anything else.
+    QStringList icons;
+    // The name the desktop knows the running copy's windows by, and where its window stands.
+    QString desktopFileName;
+    bool isShown = false;
+    QRect windowGeometry;
     bool isLibraryReadable = false;
     // Requests to come to the front from a second open of the running copy.
     int activationRequests = 0;

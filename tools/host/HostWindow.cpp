@@ -3,14 +3,20 @@
 #include "base/Localized.h"
 #include "LibraryWatcher.h"
 #include "model/LibraryCodec.h"
+#include "platform/DesktopApplicationCatalog.h"
+#include "platform/DesktopEntryLaunch.h"
 #include "ui/appearance/DockIconPainter.h"
 
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -19,15 +25,45 @@ namespace {
 
 constexpr int urlRole = Qt::UserRole + 1;
 
-QIcon iconFor(const DockFolderItem& item)
+// Icons named by desktop entries need a theme that reaches the user's own icons, even ones added after
+// the start: the desktop's theme, or else Adwaita, whose icons fall back to hicolor like every theme's.
+void prepareIconTheme()
+{
+    QStringList paths;
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        paths.append(data + QStringLiteral("/icons"));
+    for (const QString& path : QIcon::themeSearchPaths()) {
+        if (!paths.contains(path))
+            paths.append(path);
+    }
+    if (paths != QIcon::themeSearchPaths())
+        QIcon::setThemeSearchPaths(paths);
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor")) {
+        const bool hasAdwaita = std::ranges::any_of(paths, [](const QString& path) {
+            return QFileInfo::exists(path + QStringLiteral("/Adwaita/index.theme"));
+        });
+        QIcon::setThemeName(hasAdwaita ? QStringLiteral("Adwaita") : QStringLiteral("hicolor"));
+    }
+    if (QIcon::fallbackThemeName().isEmpty())
+        QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
+}
+
+struct ItemIcon
+{
+    QIcon icon;
+    // What the status reports for it.
+    QString source;
+};
+
+bool isDesktopEntry(const QUrl& url)
+{
+    return url.isLocalFile() && url.path().endsWith(QLatin1String(".desktop"));
+}
+
+QIcon genericIcon(DockFolderItem::Kind kind)
 {
     const QFileIconProvider provider;
-    if (item.url.isLocalFile()) {
-        const QFileInfo info(item.url.toLocalFile());
-        if (info.exists())
-            return provider.icon(info);
-    }
-    switch (item.kind) {
+    switch (kind) {
     case DockFolderItem::Kind::Application:
         return QIcon::fromTheme(QStringLiteral("application-x-executable"), provider.icon(QFileIconProvider::File));
     case DockFolderItem::Kind::Folder:
@@ -36,6 +72,34 @@ QIcon iconFor(const DockFolderItem& item)
         break;
     }
     return provider.icon(QFileIconProvider::File);
+}
+
+// A desktop entry shows the icon its application names; one that has gone stays, with a generic icon.
+ItemIcon desktopEntryIcon(const DockFolderItem& item)
+{
+    const auto application = DesktopApplicationCatalog({}).application(item.url);
+    if (!application)
+        return {genericIcon(item.kind), QStringLiteral("missing")};
+    if (!application->iconName.isEmpty()) {
+        const QIcon themed = QIcon::fromTheme(application->iconName);
+        if (!themed.isNull())
+            return {themed, QStringLiteral("theme:") + application->iconName};
+    }
+    if (!application->iconPath.isEmpty() && QFileInfo::exists(application->iconPath))
+        return {QIcon(application->iconPath), QStringLiteral("image:") + application->iconPath};
+    return {genericIcon(item.kind), QStringLiteral("file")};
+}
+
+ItemIcon iconFor(const DockFolderItem& item)
+{
+    if (isDesktopEntry(item.url))
+        return desktopEntryIcon(item);
+    if (item.url.isLocalFile()) {
+        const QFileInfo info(item.url.toLocalFile());
+        if (info.exists())
+            return {QFileIconProvider().icon(info), QStringLiteral("file")};
+    }
+    return {genericIcon(item.kind), QStringLiteral("file")};
 }
 
 } // namespace
@@ -48,6 +112,7 @@ HostWindow::HostWindow(HostBundle bundle, const QString& libraryFile, QString st
     , m_message(new QLabel(this))
     , m_grid(new QListWidget(this))
 {
+    prepareIconTheme();
     setWindowTitle(m_bundle.displayName);
     m_status.title = m_bundle.displayName;
     m_status.folderID = m_bundle.dockFolderID;
@@ -91,14 +156,14 @@ void HostWindow::reload()
         else
             showLibrary(*library);
     }
-    if (!m_statusFile.isEmpty())
-        m_status.write(m_statusFile);
+    writeStatus();
 }
 
 void HostWindow::showFolder(const DockFolderLibrary& library)
 {
     m_grid->clear();
     m_status.items.clear();
+    m_status.icons.clear();
     const auto folder = std::ranges::find(library.folders, *m_bundle.dockFolderID, &DockFolder::id);
     m_message->setVisible(folder == library.folders.end());
     if (folder == library.folders.end()) {
@@ -108,10 +173,12 @@ void HostWindow::showFolder(const DockFolderLibrary& library)
     // The taskbar shows the folder's own icon, as the Dock does.
     setWindowIcon(DockIconPainter::windowIcon(DockIconAppearance::fromFolder(*folder), ColorSchemes::of(this)));
     for (const DockFolderItem& item : folder->items) {
-        auto* cell = new QListWidgetItem(iconFor(item), item.name, m_grid);
+        const ItemIcon icon = iconFor(item);
+        auto* cell = new QListWidgetItem(icon.icon, item.name, m_grid);
         cell->setData(urlRole, item.url);
         cell->setToolTip(item.url.toDisplayString(QUrl::PreferLocalFile));
         m_status.items.append(item.name);
+        m_status.icons.append(icon.source);
     }
 }
 
@@ -119,19 +186,24 @@ void HostWindow::showLibrary(const DockFolderLibrary& library)
 {
     m_grid->clear();
     m_status.items.clear();
+    m_status.icons.clear();
     m_message->setVisible(library.folders.isEmpty());
     m_message->setText(localized("No Dock folders yet."));
     const QIcon folderIcon = QFileIconProvider().icon(QFileIconProvider::Folder);
     for (const DockFolder& folder : library.folders) {
         new QListWidgetItem(folderIcon, folder.name, m_grid);
         m_status.items.append(folder.name);
+        m_status.icons.append(QStringLiteral("file"));
     }
 }
 
 void HostWindow::openItem(QListWidgetItem* item)
 {
     const QUrl url = item->data(urlRole).toUrl();
-    if (url.isValid())
+    // A desktop entry is an application to start, not a file to open; one that has gone starts nothing.
+    if (isDesktopEntry(url))
+        (void)launchDesktopEntry(url.toLocalFile());
+    else if (url.isValid())
         QDesktopServices::openUrl(url);
 }
 
@@ -141,6 +213,31 @@ void HostWindow::bringToFront()
     raise();
     activateWindow();
     ++m_status.activationRequests;
+    writeStatus();
+}
+
+void HostWindow::showCentred(bool activates)
+{
+    // Without a window manager to place it, a new window would stand in the screen's corner.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    if (!activates) {
+        // A launch in the background must not take the focus from whatever the user is doing.
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        show();
+    } else {
+        show();
+        raise();
+        activateWindow();
+    }
+    writeStatus();
+}
+
+void HostWindow::writeStatus()
+{
+    m_status.isShown = isVisible();
+    m_status.desktopFileName = QGuiApplication::desktopFileName();
+    m_status.windowGeometry = geometry();
     if (!m_statusFile.isEmpty())
         m_status.write(m_statusFile);
 }

@@ -23,11 +23,14 @@ public:
     void reload();
     // Shows, raises and activates the window, and counts the request in the status.
     void bringToFront();
+    // Shows the window in the middle of its screen, raised and activated unless told not to.
+    void showCentred(bool activates);
 
 private:
     void showFolder(const DockFolderLibrary& library);
     void showLibrary(const DockFolderLibrary& library);
     void openItem(QListWidgetItem* item);
+    void writeStatus();
 
     HostBundle m_bundle;
     QString m_statusFile;

@@ -19,6 +19,12 @@ int main(int argc, char** argv)
     QObject::connect(&termination, &SignalNotifier::received, &app, &QApplication::quit);
 
     const HostBundle bundle = HostBundle::fromExecutableDirectory(QCoreApplication::applicationDirPath());
+    // The desktop groups a running copy's windows under the launcher of the same name: its app id on
+    // Wayland, and on X11 its window class, which Qt takes from the application's name.
+    if (!bundle.bundleIdentifier.isEmpty()) {
+        QGuiApplication::setDesktopFileName(bundle.bundleIdentifier);
+        QApplication::setApplicationName(bundle.bundleIdentifier);
+    }
     // "Application Support" on macOS, the XDG data directory elsewhere: where the companion keeps the library.
     const QString libraryFile =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Orvane/Orvane.json");
@@ -27,14 +33,6 @@ int main(int argc, char** argv)
     SignalNotifier activation({SIGURG});
     QObject::connect(&activation, &SignalNotifier::received, &window, &HostWindow::bringToFront);
 
-    // A launch in the background must not take the focus from whatever the user is doing.
-    if (qEnvironmentVariable("OVC_ACTIVATE") == QStringLiteral("0")) {
-        window.setAttribute(Qt::WA_ShowWithoutActivating);
-        window.show();
-    } else {
-        window.show();
-        window.raise();
-        window.activateWindow();
-    }
+    window.showCentred(qEnvironmentVariable("OVC_ACTIVATE") != QStringLiteral("0"));
     return app.exec();
 }

@@ -6,7 +6,9 @@
 #include "ui/kit/SemanticColors.h"
 #include "ui/kit/Symbols.h"
 
+#include <QBuffer>
 #include <QCache>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPaintDevice>
 #include <QPainter>
@@ -173,25 +175,38 @@ qreal deviceScale(const QPainter& painter)
     return std::max(deviceScale, ratio);
 }
 
+QImage applicationIcon(const DockIconAppearance& appearance, int edge, ColorScheme scheme)
+{
+    // The shadow's room on each side is 20 of every 190 units at any size.
+    const qreal tile = edge * 150.0 / 190.0;
+    const QImage drawn = render(appearance, tile, 1, scheme, true);
+    QImage square(edge, edge, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::transparent);
+    QPainter painter(&square);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QRectF target(QPointF(0, 0), QSizeF(drawn.size()).scaled(QSizeF(edge, edge), Qt::KeepAspectRatio));
+    target.moveCenter(QPointF(edge / 2.0, edge / 2.0));
+    painter.drawImage(target, drawn);
+    return square;
+}
+
 QIcon windowIcon(const DockIconAppearance& appearance, ColorScheme scheme)
 {
     QIcon icon;
-    for (const int edge : {16, 24, 32, 48, 64, 128, 256}) {
-        // The shadow's room on each side is 20 of every 190 units at any size.
-        const qreal tile = edge * 150.0 / 190.0;
-        const QImage drawn = render(appearance, tile, 1, scheme, true);
-        QImage square(edge, edge, QImage::Format_ARGB32_Premultiplied);
-        square.fill(Qt::transparent);
-        {
-            QPainter painter(&square);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            QRectF target(QPointF(0, 0), QSizeF(drawn.size()).scaled(QSizeF(edge, edge), Qt::KeepAspectRatio));
-            target.moveCenter(QPointF(edge / 2.0, edge / 2.0));
-            painter.drawImage(target, drawn);
-        }
-        icon.addPixmap(QPixmap::fromImage(square));
-    }
+    for (const int edge : {16, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(QPixmap::fromImage(applicationIcon(appearance, edge, scheme)));
     return icon;
+}
+
+QByteArray launcherIconPng(const DockFolder& folder, int pixels)
+{
+    const ColorScheme scheme = ColorSchemes::forced().value_or(ColorSchemes::fromPalette(QGuiApplication::palette()));
+    const QImage image = applicationIcon(DockIconAppearance::fromFolder(folder), pixels, scheme);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return {};
+    return bytes;
 }
 
 void paintCustomImage(QPainter& painter, const QRectF& rect, qreal radius, const QImage& image)

@@ -55,9 +55,16 @@ void paintContent(QPainter& painter, const QRectF& iconRect, const DockIconGeome
 QImage render(const DockIconAppearance& appearance, qreal size, qreal devicePixelRatio, ColorScheme scheme,
               bool withShadow = true);
 
-// The icon as a window icon: the tile with its shadow, laid out in a square the way application icons leave
-// room around their tile, at the usual icon sizes.
+// The tile with its shadow, laid out in a square of `edge` pixels the way application icons leave room
+// around their tile.
+QImage applicationIcon(const DockIconAppearance& appearance, int edge, ColorScheme scheme);
+
+// The icon as a window icon: applicationIcon at the usual icon sizes.
 QIcon windowIcon(const DockIconAppearance& appearance, ColorScheme scheme);
+
+// The folder's application icon as PNG bytes, in the scheme the program draws in, for the launcher of
+// its Dock app; empty bytes when it could not be encoded.
+QByteArray launcherIconPng(const DockFolder& folder, int pixels);
 
 // How many device pixels one point of the painter's user space covers.
 qreal deviceScale(const QPainter& painter);
