@@ -8,6 +8,7 @@
 #include "dockapps/CompanionError.h"
 #include "dockapps/EntitlementsFile.h"
 #include "dockapps/FileSystemError.h"
+#include "dockapps/Log.h"
 #include "dockapps/SigningTool.h"
 #include "model/Uuid.h"
 #include "platform/BundleInfo.h"
@@ -128,6 +129,13 @@ void setString(plist_t dictionary, const char* key, QString value)
     // A property list cannot hold NUL, and libplist would cut the text there.
     value.replace(QChar(u'\0'), QChar(QChar::ReplacementCharacter));
     plist_dict_set_item(dictionary, key, plist_new_string(value.toUtf8().constData()));
+}
+
+// A clean-up step: whatever resists stays, and the next install or rebuild deletes it first.
+void removeLeftover(const QString& path)
+{
+    if (QString error; !removeBundle(path, &error))
+        qCWarning(dockAppsLog).noquote() << "could not delete" << error;
 }
 
 void removeWhateverIsAt(const QString& path)
@@ -390,7 +398,10 @@ void DockAppEngine::signDockApp(const QString& dockAppPath) const
         throw PlatformError(localized("The temporary directory is not available."));
     const QString entitlements = EntitlementsFile::makePath(temporaryDirectory);
     EntitlementsFile::write(entitlements);
-    const auto removeEntitlements = qScopeGuard([&] { QFile::remove(entitlements); });
+    const auto removeEntitlements = qScopeGuard([&] {
+        if (QFile file(entitlements); !file.remove())
+            qCWarning(dockAppsLog).noquote() << "could not delete" << entitlements << file.errorString();
+    });
     const SigningTool::Run run =
         SigningTool::run(m_environment.settings.signingToolPath,
                          {QStringLiteral("--force"), QStringLiteral("--deep"), QStringLiteral("--sign"),
@@ -460,10 +471,13 @@ void DockAppEngine::removeFromDock(const QString& dockAppPath)
     }
     if (!dropped)
         return;
-    // A failed write is not reported, as with the system's own defaults; the Dock keeps its entry and
-    // has nothing new to show, so it is left running.
-    if (m_environment.dockPreferences->setPersistentApps(kept))
-        restartDock();
+    // A failed write is not reported to the user, as with the system's own defaults; the Dock keeps its
+    // entry and has nothing new to show, so it is left running.
+    if (!m_environment.dockPreferences->setPersistentApps(kept)) {
+        qCWarning(dockAppsLog).noquote() << "could not take" << targetPath << "out of the Dock's kept applications";
+        return;
+    }
+    restartDock();
 }
 
 void DockAppEngine::restartDock()
@@ -472,7 +486,8 @@ void DockAppEngine::restartDock()
     if (m_environment.settings.killallPath.isEmpty())
         return;
     // Fire and forget: the Dock comes back on its own, and there is nothing to do if it does not.
-    QProcess::startDetached(m_environment.settings.killallPath, {QStringLiteral("Dock")});
+    if (!QProcess::startDetached(m_environment.settings.killallPath, {QStringLiteral("Dock")}))
+        qCWarning(dockAppsLog).noquote() << "could not restart the Dock with" << m_environment.settings.killallPath;
 }
 
 void DockAppEngine::launchDockApp(const QString& dockAppPath, bool activates)
@@ -526,8 +541,7 @@ QCoro::Task<> DockAppEngine::installDockApp(DockFolder folder, StillWanted still
         if (standardizedPath(copy) == standardizedPath(target))
             continue;
         removeFromDock(copy);
-        // Clean-up: whatever resists stays, and the next install or rebuild deletes it first.
-        (void)removeBundle(copy);
+        removeLeftover(copy);
     }
 
     if (somethingExistsAt(target))
@@ -581,7 +595,8 @@ void DockAppEngine::removeAllDockApps()
             continue;
         discardBundle(bundle, id);
     }
-    (void)removeBundle(directory);
+    if (somethingExistsAt(directory))
+        removeLeftover(directory);
 }
 
 void DockAppEngine::revealDockApp(const DockFolder& folder)
@@ -595,8 +610,7 @@ void DockAppEngine::discardBundle(const QString& bundlePath, const std::optional
     if (folderID)
         terminateRunningCopies(*folderID);
     removeFromDock(bundlePath);
-    // Clean-up: whatever resists stays, and the next install or rebuild deletes it first.
-    (void)removeBundle(bundlePath);
+    removeLeftover(bundlePath);
 }
 
 void DockAppEngine::terminateRunningCopies(const QUuid& folderID)
