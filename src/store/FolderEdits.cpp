@@ -112,15 +112,21 @@ FolderEdit arrangeLike(QList<QUuid> order)
             if (order.contains(folders[i].id))
                 places.append(i);
         }
+        // A file may name a folder twice: the folders with one id move together, in their order.
         QList<DockFolder> ordered;
+        QSet<QUuid> placed;
         for (const QUuid& id : order) {
-            if (const auto found = std::ranges::find(folders, id, &DockFolder::id); found != folders.end())
-                ordered.append(*found);
+            if (placed.contains(id))
+                continue;
+            placed.insert(id);
+            std::ranges::copy_if(std::as_const(folders), std::back_inserter(ordered),
+                                 [&](const DockFolder& folder) { return folder.id == id; });
         }
-        // A file may name a folder twice; the places beyond those of the ordered folders keep theirs.
-        for (qsizetype i = 0; i < std::min(places.size(), ordered.size()); ++i)
-            folders[places[i]] = ordered[i];
-        return folders;
+        Q_ASSERT(ordered.size() == places.size());
+        QList<DockFolder> arranged = folders;
+        for (qsizetype i = 0; i < places.size(); ++i)
+            arranged[places[i]] = ordered[i];
+        return arranged;
     };
 }
 
