@@ -1,4 +1,5 @@
 #include "model/LibraryCodec.h"
+#include "platform/CompanionEnvironment.h"
 #include "SampleLibrary.h"
 #include "store/CompanionStore.h"
 
@@ -44,16 +45,23 @@ const QByteArray& sampleFile()
     return file;
 }
 
+// One codec for the whole run, as the library file holds one for the program's life.
+LibraryCodec& codec()
+{
+    static LibraryCodec codec;
+    return codec;
+}
+
 bool decodeOnce(const QByteArray& file)
 {
-    std::optional<DockFolderLibrary> library = decodeLibrary(file);
+    std::optional<DockFolderLibrary> library = codec().decode(file);
     benchmark::DoNotOptimize(library);
     return library.has_value();
 }
 
 void encodeOnce(const DockFolderLibrary& library)
 {
-    QByteArray file = encodeLibrary(library);
+    QByteArray file = codec().encode(library);
     benchmark::DoNotOptimize(file);
 }
 
@@ -167,7 +175,7 @@ bool runPairedComparison(int repetitions)
         // As in the program: the library read is the one the next save writes, and then it is dropped.
         Repetition run;
         std::optional<DockFolderLibrary> decoded;
-        run.decode = millisecondsOf([&] { decoded = decodeLibrary(file); });
+        run.decode = millisecondsOf([&] { decoded = codec().decode(file); });
         ok = ok && decoded && *decoded == library;
         run.encode = millisecondsOf([&] { encodeOnce(*decoded); });
         run.decode += millisecondsOf([&] { decoded.reset(); });

@@ -3,6 +3,8 @@
 
 #include "model/LibraryCodec.h"
 #include "model/Uuid.h"
+#include "platform/CompanionEnvironment.h"
+#include "platform/SystemLog.h"
 #include "SampleLibrary.h"
 #include "store/CompanionStore.h"
 #include "ui/window/CompanionView.h"
