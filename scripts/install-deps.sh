@@ -10,7 +10,7 @@ packages=(
     fonts-material-design-icons-iconfont
     clang libclang-rt-14-dev clang-format
     xdg-utils dbus-daemon
-    libheif-dev libmimalloc-dev
+    libheif-dev
     xvfb xauth xdotool x11-utils at-spi2-core python3-pyatspi dbus-x11 dbus-bin
 )
 
