@@ -1,9 +1,6 @@
 #include "update/UpdateChecker.h"
 
-#include "FeedServer.h"
-#include "platform/LinuxMainBundle.h"
-#include "platform/SettingsUserDefaults.h"
-#include "support/TempHome.h"
+#include "UpdateCheckFixture.h"
 
 #include <QSignalSpy>
 
@@ -14,32 +11,25 @@
 
 namespace {
 
-// The checker alone, with a program bundle of build 41 in a temporary home, a local feed and a clock the
-// test sets.
-class UpdateCheckerTest : public testing::Test
+// The checker alone, over the update tests' program bundle (build 41), local feed and clock.
+class UpdateCheckerTest : public UpdateCheckTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(writeFile(bundlePath() + "/Contents/Info.plist",
-                              R"(<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict><key>CFBundleIdentifier</key><string>qv.Orvane.Companion</string>)"
-                              R"(<key>CFBundleVersion</key><string>41</string></dict></plist>)"));
-    }
+    void SetUp() override { setOwnBundleVersion("<string>41</string>"); }
 
     std::unique_ptr<UpdateChecker> makeChecker()
     {
-        auto checker = std::make_unique<UpdateChecker>(
-            UpdateChecker::Options{.feedURL = server.feedURL(),
-                                   .timeout = std::chrono::seconds(60),
-                                   .mainBundle = std::make_shared<LinuxMainBundle>(bundlePath()),
-                                   .userDefaults = std::make_shared<SettingsUserDefaults>(),
-                                   .now = [this] { return clock; }});
+        const CompanionEnvironment services = environment();
+        auto checker =
+            std::make_unique<UpdateChecker>(UpdateChecker::Options{.feedURL = services.settings.updateFeedURL,
+                                                                   .timeout = std::chrono::seconds(60),
+                                                                   .mainBundle = services.mainBundle,
+                                                                   .userDefaults = services.userDefaults,
+                                                                   .now = services.now});
         found = std::make_unique<QSignalSpy>(checker.get(), &UpdateChecker::updateFound);
         return checker;
     }
 
-    QString bundlePath() const { return home.filePath("Applications/Orvane Companion.app"); }
     std::vector<qint64> offeredBuilds() const
     {
         std::vector<qint64> builds;
@@ -48,10 +38,6 @@ protected:
         return builds;
     }
 
-    TempHome home;
-    FeedServer server;
-    const QDateTime start{QDate(2026, 12, 18), QTime(10, 0), Qt::UTC};
-    QDateTime clock = start;
     std::unique_ptr<QSignalSpy> found;
 };
 
@@ -69,7 +55,7 @@ TEST_F(UpdateCheckerTest, OffersANewerBuildUntilThatBuildIsDismissed)
     EXPECT_EQ(offer.downloadURL, QUrl(QStringLiteral("https://example.test/download")));
 
     checker->dismiss(42);
-    EXPECT_EQ(SettingsUserDefaults().value("OVC_dismissedUpdateBuild").toLongLong(), 42);
+    EXPECT_EQ(storedDismissal().toLongLong(), 42);
     // The dismissed build, then one that is not newer, then a higher one.
     QCoro::waitFor(checker->performCheck());
     QCoro::waitFor(checker->performCheck());
