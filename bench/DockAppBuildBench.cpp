@@ -2,6 +2,7 @@
 // about 3,000 files and 100 MB, against copying the same tree with "cp -a" and hashing its files with
 // "sha256sum", in the same run. Prints both and their ratio.
 #include "dockapps/BundleRemoval.h"
+#include "dockapps/DockAppEngine.h"
 #include "model/DockFolder.h"
 #include "platform/CompanionEnvironment.h"
 #include "platform/ToolCodeSigner.h"

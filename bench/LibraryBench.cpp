@@ -1,6 +1,8 @@
 #include "model/LibraryCodec.h"
+#include "platform/CompanionEnvironment.h"
 #include "SampleLibrary.h"
 #include "store/CompanionStore.h"
+#include "store/LibraryFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -44,16 +46,23 @@ const QByteArray& sampleFile()
     return file;
 }
 
+// One codec for the whole run, as the library file holds one for the program's life.
+LibraryCodec& codec()
+{
+    static LibraryCodec codec;
+    return codec;
+}
+
 bool decodeOnce(const QByteArray& file)
 {
-    std::optional<DockFolderLibrary> library = decodeLibrary(file);
+    std::optional<DockFolderLibrary> library = codec().decode(file);
     benchmark::DoNotOptimize(library);
     return library.has_value();
 }
 
 void encodeOnce(const DockFolderLibrary& library)
 {
-    QByteArray file = encodeLibrary(library);
+    QByteArray file = codec().encode(library);
     benchmark::DoNotOptimize(file);
 }
 
@@ -103,7 +112,8 @@ private:
     QTemporaryDir m_dir;
 };
 
-// A store in a temporary home holding the sample library; each edit costs one save and one load of it.
+// A store in a temporary home holding the sample library: a change made here costs one save, one made by the
+// host one load.
 class SampleStore
 {
 public:
@@ -167,7 +177,7 @@ bool runPairedComparison(int repetitions)
         // As in the program: the library read is the one the next save writes, and then it is dropped.
         Repetition run;
         std::optional<DockFolderLibrary> decoded;
-        run.decode = millisecondsOf([&] { decoded = decodeLibrary(file); });
+        run.decode = millisecondsOf([&] { decoded = codec().decode(file); });
         ok = ok && decoded && *decoded == library;
         run.encode = millisecondsOf([&] { encodeOnce(*decoded); });
         run.decode += millisecondsOf([&] { decoded.reset(); });
@@ -210,6 +220,33 @@ bool runPairedComparison(int repetitions)
                 saveAndLoad, verdict(saveAndLoad < 80.0), medianOf(&Repetition::save), medianOf(&Repetition::load));
     std::fflush(stdout);
     return ok;
+}
+
+// What the library file's check costs once a save has written the file, as the check after the save's own
+// directory events and the next operation make it: the first reads the file and compares it with what was
+// written, the ones after it need a stat.
+bool printCheckAfterSave()
+{
+    QTemporaryDir directory;
+    LibraryFile file(
+        LibraryFile::Options{.path = directory.filePath(QStringLiteral("Orvane.json")), .systemLog = nullptr});
+    std::vector<double> first, later;
+    bool changed = false;
+    for (int r = 0; r < 2 + 15; ++r) {
+        if (!file.write(sampleLibrary().folders, std::nullopt).written)
+            return false;
+        const double read = millisecondsOf([&] { changed = file.changedOnDisk() || changed; });
+        const double stat = millisecondsOf([&] { changed = file.changedOnDisk() || changed; });
+        if (r >= 2) {
+            first.push_back(read);
+            later.push_back(stat);
+        }
+    }
+    std::printf("Check of the file after a save (median of 15): the first %.2f ms (read and compare), the next "
+                "%.3f ms (stat)%s\n\n",
+                median(first), median(later), changed ? "; it saw a change that was not there" : "");
+    std::fflush(stdout);
+    return !changed;
 }
 
 // Decoding stays linear in the number of folders: the median of a few decodes at three sizes.
@@ -290,6 +327,7 @@ int main(int argc, char** argv)
     bool met = true;
     if (!filtered) {
         met = runPairedComparison(repetitions);
+        met = printCheckAfterSave() && met;
         printDecodePerFolder();
     } else {
         benchmark::RunSpecifiedBenchmarks();

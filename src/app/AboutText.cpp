@@ -35,7 +35,7 @@ QString title()
 
 QString body()
 {
-    const QString mimalloc = QString::fromUtf8(BuildInfo::mimallocVersion);
+    const QString glib = QString::fromUtf8(BuildInfo::glibVersion);
     QList<Library> libraries{
         {"Qt", QString::fromUtf8(qVersion()), "GNU LGPL 3"},
         {"QCoro", QString::fromUtf8(BuildInfo::qcoroVersion), "MIT License"},
@@ -44,8 +44,9 @@ QString body()
         {"OpenSSL", QString::fromUtf8(BuildInfo::opensslVersion), "Apache License 2.0"},
         {"libheif", QString::fromUtf8(BuildInfo::heifVersion), "GNU LGPL 3"},
     };
-    if (!mimalloc.isEmpty())
-        libraries.append({"mimalloc", mimalloc, "MIT License"});
+    // Desktop entries, icon themes and the desktop's settings, where the desktop has them.
+    if (!glib.isEmpty())
+        libraries.append({"GLib", glib, "GNU LGPL 2.1"});
     libraries.append({"Material Icons font", QString(), "Apache License 2.0"});
 
     QString list;

@@ -6,6 +6,7 @@
 #include "dockapps/BundleRemoval.h"
 #include "dockapps/CompanionError.h"
 #include "dockapps/EntitlementsFile.h"
+#include "dockapps/Log.h"
 #include "model/Uuid.h"
 #include "platform/BundleInfo.h"
 #include "platform/FileStatus.h"
@@ -114,6 +115,13 @@ void setString(plist_t dictionary, const char* key, QString value)
     // A property list cannot hold NUL, and libplist would cut the text there.
     value.replace(QChar(u'\0'), QChar(QChar::ReplacementCharacter));
     plist_dict_set_item(dictionary, key, plist_new_string(value.toUtf8().constData()));
+}
+
+// A clean-up step: whatever resists stays, and the next install or rebuild deletes it first.
+void removeLeftover(const QString& path)
+{
+    if (QString error; !removeBundle(path, &error))
+        qCWarning(dockAppsLog).noquote() << "could not delete" << error;
 }
 
 void removeWhateverIsAt(const QString& path)
@@ -368,7 +376,10 @@ void DockAppEngine::signDockApp(const QString& dockAppPath) const
         throw PlatformError(localized("The temporary directory is not available."));
     const QString entitlements = EntitlementsFile::makePath(temporaryDirectory);
     EntitlementsFile::write(entitlements);
-    const auto removeEntitlements = qScopeGuard([&] { QFile::remove(entitlements); });
+    const auto removeEntitlements = qScopeGuard([&] {
+        if (QFile file(entitlements); !file.remove())
+            qCWarning(dockAppsLog).noquote() << "could not delete" << entitlements << file.errorString();
+    });
     const SignerRun run = m_environment.codeSigner->signAdHoc(dockAppPath, entitlements);
     if (!run.succeeded)
         throw CompanionError::signingFailed(run.text.value_or(QStringLiteral("codesign failed")));
@@ -528,8 +539,7 @@ QCoro::Task<> DockAppEngine::installDockApp(DockFolder folder, StillWanted still
         if (standardizedPath(copy) == standardizedPath(target))
             continue;
         removeFromDock(copy);
-        // Clean-up: whatever resists stays, and the next install or rebuild deletes it first.
-        (void)removeBundle(copy);
+        removeLeftover(copy);
     }
 
     if (somethingExistsAt(target))
@@ -595,7 +605,8 @@ void DockAppEngine::removeAllDockApps()
             continue;
         discardBundle(bundle, id);
     }
-    (void)removeBundle(directory);
+    if (somethingExistsAt(directory))
+        removeLeftover(directory);
     if (!m_environment.launchers)
         return;
     for (const QString& identifier : m_environment.launchers->identifiers(dockAppIdentifierPrefix())) {
@@ -616,7 +627,7 @@ void DockAppEngine::discardBundle(const QString& bundlePath, const std::optional
         terminateRunningCopies(*folderID);
     removeFromDock(bundlePath);
     // Clean-up: whatever resists stays, and the next install or rebuild deletes it first.
-    (void)removeBundle(bundlePath);
+    removeLeftover(bundlePath);
     if (folderID)
         removeLauncher(*folderID);
 }

@@ -1,6 +1,7 @@
 #include "model/LibraryCodec.h"
 
 #include "model/Base64.h"
+#include "model/Log.h"
 #include "model/UrlTextMemory.h"
 #include "model/Uuid.h"
 
@@ -558,7 +559,15 @@ constexpr std::size_t maxNestingDepth = 16384;
 
 } // namespace
 
-std::optional<DockFolderLibrary> decodeLibrary(QByteArrayView json)
+LibraryCodec::LibraryCodec()
+    : m_parser(std::make_unique<simdjson::dom::parser>())
+{}
+
+LibraryCodec::~LibraryCodec() = default;
+LibraryCodec::LibraryCodec(LibraryCodec&&) noexcept = default;
+LibraryCodec& LibraryCodec::operator=(LibraryCodec&&) noexcept = default;
+
+std::optional<DockFolderLibrary> LibraryCodec::decode(QByteArrayView json)
 {
     // Editors on some systems start UTF-8 text with a byte-order mark; it is not part of the document.
     constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
@@ -566,36 +575,31 @@ std::optional<DockFolderLibrary> decodeLibrary(QByteArrayView json)
         json = json.sliced(qsizetype(byteOrderMark.size()));
     if (json.isEmpty())
         return std::nullopt;
-    // The parser keeps its buffers between calls: every save is followed by a reload of the same file,
-    // and fresh buffers for a large library cost more in page faults than the parse itself.
-    thread_local simdjson::dom::parser parser;
-    if (parser.max_depth() != maxNestingDepth && parser.allocate(0, maxNestingDepth) != simdjson::SUCCESS)
-        return std::nullopt;
-    element root;
-    if (parser.parse(json.data(), std::size_t(json.size())).get(root) != simdjson::SUCCESS)
-        return std::nullopt;
-    thread_local UrlTextMemory urls(UrlTextMemory::Key::Text);
-    urls.begin();
-    DockFolderLibrary library;
-    if (!readLibrary(root, library, urls)) {
-        urls.abandon();
+    if (m_parser->max_depth() != maxNestingDepth && m_parser->allocate(0, maxNestingDepth) != simdjson::SUCCESS) {
+        qCWarning(modelLog) << "the library parser could not allocate its buffers";
         return std::nullopt;
     }
-    urls.finish();
+    element root;
+    if (m_parser->parse(json.data(), std::size_t(json.size())).get(root) != simdjson::SUCCESS)
+        return std::nullopt;
+    m_readURLs.begin();
+    DockFolderLibrary library;
+    if (!readLibrary(root, library, m_readURLs)) {
+        m_readURLs.abandon();
+        return std::nullopt;
+    }
+    m_readURLs.finish();
     return library;
 }
 
-QByteArray encodeLibrary(const DockFolderLibrary& library)
+QByteArray LibraryCodec::encode(const DockFolderLibrary& library)
 {
-    thread_local UrlTextMemory urls(UrlTextMemory::Key::Url);
-    urls.begin();
-    // The last two files written: a caller may keep the last one (the store does, to notice changes on
-    // disk), but the one before is normally dropped by now, and its memory takes the next file. That
-    // spares the page faults of a fresh buffer the size of the file.
-    thread_local std::array<QByteArray, 2> lastWritten;
+    m_writtenURLs.begin();
+    // A caller may keep the last file written (the library file does, to notice changes on disk), but the
+    // one before is normally dropped by now, and its memory takes the next file.
     const qsizetype expected = expectedSize(library);
     QByteArray buffer;
-    for (QByteArray& written : lastWritten) {
+    for (QByteArray& written : m_lastWritten) {
         if (written.isDetached() && written.capacity() <= 4 * expected + (1 << 20)) {
             buffer = std::exchange(written, QByteArray());
             break;
@@ -606,13 +610,23 @@ QByteArray encodeLibrary(const DockFolderLibrary& library)
     for (qsizetype i = 0; i < library.folders.size(); ++i) {
         if (i > 0)
             out.append(',');
-        writeFolder(out, library.folders[i], urls);
+        writeFolder(out, library.folders[i], m_writtenURLs);
     }
     out.append(R"(],"selectedFolderID":)");
     writeUuid(out, library.selectedFolderID);
     out.append('}');
-    urls.finish();
-    lastWritten[1] = std::move(lastWritten[0]);
-    lastWritten[0] = out.take();
-    return lastWritten[0];
+    m_writtenURLs.finish();
+    m_lastWritten[1] = std::move(m_lastWritten[0]);
+    m_lastWritten[0] = out.take();
+    return m_lastWritten[0];
+}
+
+std::optional<DockFolderLibrary> decodeLibrary(QByteArrayView json)
+{
+    return LibraryCodec().decode(json);
+}
+
+QByteArray encodeLibrary(const DockFolderLibrary& library)
+{
+    return LibraryCodec().encode(library);
 }

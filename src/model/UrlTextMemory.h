@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-// Pairs of URL text and QUrl that the library codec keeps from one call to the next. Every save is
-// followed by a reload of the file just written, and the next save writes nearly the same library again,
-// so most URLs repeat, mostly in the same order; parsing a URL or writing one out costs more than the
-// rest of its item together.
+// Pairs of URL text and QUrl that a library codec (LibraryCodec.h) keeps from one call to the next. Each
+// save writes nearly the library it wrote before, and each reload reads nearly the file it read before, so
+// most URLs repeat, mostly in the same order; parsing a URL or writing one out costs more than the rest of
+// its item together.
 //
 // One read or write is a pass over its URLs in order: begin(), then for each URL a find, and add() when
 // the find gave nothing, then finish() (or abandon() when the pass failed). The next pass knows the pairs

@@ -3,6 +3,7 @@
 #include "base/Localized.h"
 #include "platform/BundleInfo.h"
 #include "platform/LinuxRunningApplication.h"
+#include "platform/Log.h"
 #include "platform/ProcessTable.h"
 
 #include <QCoreApplication>
@@ -43,7 +44,10 @@ std::optional<QString> bundleOfExecutable(const QString& executable)
 bool startOpener(const QString& opener, const QUrl& url)
 {
     // One argument, no shell: the URL text cannot become an option or a command.
-    return QProcess::startDetached(opener, {url.toString(QUrl::FullyEncoded)});
+    if (QProcess::startDetached(opener, {url.toString(QUrl::FullyEncoded)}))
+        return true;
+    qCWarning(platformLog).noquote() << "could not start" << opener << "for" << url.toDisplayString();
+    return false;
 }
 
 } // namespace
@@ -190,6 +194,8 @@ void LinuxWorkspace::activateFileViewerSelecting(const QString& path)
     const QUrl folder = QUrl::fromLocalFile(item.absolutePath());
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
+        qCWarning(platformLog).noquote() << "no session bus to ask the file manager to show" << path
+                                         << "- opening its folder instead";
         startOpener(m_opener, folder);
         return;
     }
@@ -201,8 +207,12 @@ void LinuxWorkspace::activateFileViewerSelecting(const QString& path)
         new QDBusPendingCallWatcher(bus.asyncCall(call, fileManagerTimeoutMs), QCoreApplication::instance());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [opener = m_opener, folder](QDBusPendingCallWatcher* finished) {
-                         if (finished->isError())
+                         if (finished->isError()) {
+                             qCWarning(platformLog).noquote()
+                                 << "the file manager did not show the item:" << finished->error().message()
+                                 << "- opening its folder instead";
                              startOpener(opener, folder);
+                         }
                          finished->deleteLater();
                      });
 }

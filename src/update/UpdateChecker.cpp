@@ -3,6 +3,7 @@
 #include "platform/MainBundle.h"
 #include "platform/UserDefaults.h"
 #include "update/BuildNumber.h"
+#include "update/Log.h"
 #include "update/UpdateFeed.h"
 
 #include <qcoro/qcoronetworkreply.h>
@@ -88,11 +89,21 @@ QCoro::Task<> UpdateChecker::performCheck()
     connect(reply.data(), &QNetworkReply::metaDataChanged, reply.data(), abortWhenTooLarge);
     connect(reply.data(), &QNetworkReply::readyRead, reply.data(), abortWhenTooLarge);
     co_await reply.data();
-    if (!self || !reply || !transferSucceeded(*reply) || reply->bytesAvailable() > maximumFeedBytes)
+    if (!self || !reply)
         co_return;
+    // A failed check says nothing to the user and is not retried within the hour; the reason is kept for
+    // whoever turns the category's debug messages on.
+    if (!transferSucceeded(*reply) || reply->bytesAvailable() > maximumFeedBytes) {
+        qCDebug(updateLog).noquote() << "the update feed could not be fetched:" << reply->errorString();
+        co_return;
+    }
 
     const std::optional<UpdateInfo> update = decodeUpdateFeed(reply->readAll());
-    if (!update || update->build <= ownBuildNumber() || update->build == dismissedBuild())
+    if (!update) {
+        qCDebug(updateLog) << "the update feed is not a valid feed";
+        co_return;
+    }
+    if (update->build <= ownBuildNumber() || update->build == dismissedBuild())
         co_return;
     Q_EMIT updateFound(*update);
 }

@@ -76,17 +76,8 @@ protected:
         QTest::keyClicks(nameField(), text);
     }
 
-    // Every save is read back by the store a moment later, and each load clears the locks; a test that locks
-    // a folder waits for that load first.
-    void lock(const QSet<QUuid>& ids) const
-    {
-        bool reloaded = false;
-        const QMetaObject::Connection connection = QObject::connect(m_store.get(), &CompanionStore::foldersChanged,
-                                                                    [&] { reloaded |= m_store->isReloading(); });
-        EXPECT_TRUE(waitUntil([&] { return reloaded; }));
-        QObject::disconnect(connection);
-        m_store->setLockedFolderIDs(ids);
-    }
+    // The store never reads back its own saves, so nothing clears the locks behind the test's back.
+    void lock(const QSet<QUuid>& ids) const { m_store->setLockedFolderIDs(ids); }
 
     // A drag entering the contents card and then dropping there: whether each was accepted.
     std::pair<bool, bool> dragOntoCard(const QMimeData& data) const

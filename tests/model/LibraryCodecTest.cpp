@@ -154,30 +154,37 @@ TEST(LibraryCodec, AcceptedUrlsSurviveWritingAndReading)
     }
 }
 
-// The codec remembers URLs and its output between calls; what it remembers must never show through.
+// A codec remembers URLs and its output between calls; what it remembers must never show through.
 TEST(LibraryCodec, RepeatedCallsSeeEveryChange)
 {
+    LibraryCodec codec;
     const DockFolderLibrary original = fullLibrary();
     DockFolderLibrary library = original;
-    const QByteArray first = encodeLibrary(library);
+    const QByteArray first = codec.encode(library);
     const QByteArray firstCopy(first.constData(), first.size());
 
     // Guards against a URL changed in place after it was written being written with its old text.
     library.folders[0].items[0].url.setPath(QStringLiteral("/Applications/Mail.app/"));
-    const QByteArray second = encodeLibrary(library);
+    const QByteArray second = codec.encode(library);
     const QByteArray secondCopy(second.constData(), second.size());
-    EXPECT_EQ(encodeLibrary(original), firstCopy);
+    EXPECT_EQ(codec.encode(original), firstCopy);
     EXPECT_EQ(first, firstCopy) << "a file still held was overwritten";
     EXPECT_EQ(second, secondCopy) << "a file still held was overwritten";
     EXPECT_NE(second.indexOf(R"(Mail.app\/)"), -1);
-    EXPECT_EQ(decodeLibrary(second), library);
+    EXPECT_EQ(codec.decode(second), library);
 
     // The same text read again, after other text and after a failed read, reads as it did.
-    EXPECT_EQ(decodeLibrary(first), original);
+    EXPECT_EQ(codec.decode(first), original);
     const std::string other = libraryWithUrl("file:///Applications/Safari.app/x");
-    EXPECT_TRUE(decodeLibrary(QByteArrayView(other.data(), qsizetype(other.size()))).has_value());
-    EXPECT_FALSE(decodeLibrary(first.first(first.size() - 1)).has_value());
-    EXPECT_EQ(decodeLibrary(first), original);
+    EXPECT_TRUE(codec.decode(QByteArrayView(other.data(), qsizetype(other.size()))).has_value());
+    EXPECT_FALSE(codec.decode(first.first(first.size() - 1)).has_value());
+    EXPECT_EQ(codec.decode(first), original);
+    EXPECT_EQ(codec.encode(original), first);
+
+    // Another codec, and the free functions, start from nothing and agree.
+    LibraryCodec fresh;
+    EXPECT_EQ(fresh.decode(second), library);
+    EXPECT_EQ(decodeLibrary(second), library);
     EXPECT_EQ(encodeLibrary(original), first);
 }
 

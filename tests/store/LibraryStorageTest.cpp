@@ -152,22 +152,6 @@ TEST_F(StoreTest, AnEmptyListIsWrittenWithOneSelectionIdPerStore)
     EXPECT_NE(third->selectedFolderID, first->selectedFolderID);
 }
 
-TEST_F(StoreTest, ASaveIsReloadedAndStaysEqualToWhatWasSaved)
-{
-    seed({makeFolder(QStringLiteral("A")), makeFolder(QStringLiteral("B"))});
-    auto store = makeStore();
-    auto loads = countLoads(*store);
-    const DockFolder locked = store->folders().last();
-    store->setLockedFolderIDs({locked.id});
-
-    store->addFolder();
-    QList<DockFolder> expected = store->folders();
-    expected.removeAll(locked);
-    ASSERT_TRUE(waitUntil([&] { return *loads == 1; }));
-    EXPECT_EQ(store->folders(), expected);
-    EXPECT_TRUE(store->lockedFolderIDs().isEmpty());
-}
-
 // The burst lasts longer than the delay, so a delay that is not restarted by each event loads twice.
 TEST_F(StoreTest, ABurstOfDirectoryEventsLoadsOnce)
 {
@@ -211,10 +195,13 @@ TEST_F(StoreTest, ASaveDuringALoadWritesNothing)
         }
     });
 
-    ASSERT_TRUE(writeFile(QDir(libraryDirectory()).filePath(QStringLiteral("unrelated")), "x"));
+    const DockFolder outside = makeFolder(QStringLiteral("Outside"));
+    const QByteArray written = foreignLibraryJson({outside}, outside.id);
+    ASSERT_TRUE(writeFile(libraryPath(), written));
     ASSERT_TRUE(waitUntil([&] { return *loads == 1; }));
     EXPECT_EQ(attempts, 1);
-    EXPECT_FALSE(QFileInfo::exists(libraryPath()));
+    EXPECT_EQ(store->folders(), QList<DockFolder>{outside});
+    EXPECT_EQ(readFile(libraryPath()), written);
     EXPECT_TRUE(store->errorMessage().isEmpty());
 }
 
@@ -246,8 +233,8 @@ TEST_F(StoreTest, AnUnreadableFileIsKeptBesideItUntilALoadSucceeds)
     auto loads = countLoads(*store);
 
     // A second failed load keeps the protection.
-    ASSERT_TRUE(writeFile(QDir(libraryDirectory()).filePath(QStringLiteral("unrelated")), "x"));
-    ASSERT_TRUE(waitUntil([&] { return *loads == 1; }));
+    store->loadLibrary();
+    EXPECT_EQ(*loads, 1);
     EXPECT_EQ(readFile(libraryPath()), unreadable);
     EXPECT_TRUE(systemLog->lines.isEmpty());
 
@@ -263,8 +250,7 @@ TEST_F(StoreTest, AnUnreadableFileIsKeptBesideItUntilALoadSucceeds)
     ASSERT_TRUE(onDisk);
     EXPECT_EQ(onDisk->folders, store->folders());
 
-    // The reload of what was just written succeeds; from then on saves make no copies.
-    ASSERT_TRUE(waitUntil([&] { return *loads == 2; }));
+    // The file is the store's own now; from then on saves make no copies.
     store->addFolder();
     EXPECT_EQ(QDir(libraryDirectory()).entryList({QStringLiteral("Orvane.json.unreadable-*")}).size(), 2);
     EXPECT_EQ(systemLog->lines.size(), 1);
@@ -460,7 +446,8 @@ TEST_F(StoreTest, TheReloadComesAbout180MillisecondsAfterTheLastEvent)
             order << QStringLiteral("load");
     });
 
-    ASSERT_TRUE(writeFile(QDir(libraryDirectory()).filePath(QStringLiteral("unrelated")), "x"));
+    const DockFolder outside = makeFolder(QStringLiteral("Outside"));
+    ASSERT_TRUE(writeFile(libraryPath(), foreignLibraryJson({outside}, outside.id)));
     earliest.start();
     ASSERT_TRUE(waitUntil([&] { return order.size() >= 3; }));
     EXPECT_EQ(order, (QStringList{"150 ms", "load", "300 ms"}));

@@ -73,10 +73,10 @@ inline DockFolder makeFolder(const QString& name, QList<DockFolderItem> items = 
     return folder;
 }
 
-// A temporary home with the store's library in it.
+// A temporary home with the store's library in it. Public, for the tables of cases that act on it.
 class StoreTest : public ::testing::Test
 {
-protected:
+public:
     QString libraryPath() const { return home.filePath(QStringLiteral(".local/share/Orvane/Orvane.json")); }
     QString libraryDirectory() const { return home.filePath(QStringLiteral(".local/share/Orvane")); }
 

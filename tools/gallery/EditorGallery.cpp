@@ -161,9 +161,6 @@ bool renderEditorGallery(const QString& output, const QString& samplesRoot, QStr
         {"editor-20-items", QStringLiteral("Everything"), 20, QStringLiteral("#9B6DD4"), {}, 4},
         {"editor-drop-targeted", QStringLiteral("Inbox"), 0, QStringLiteral("#4DAE72"), {}, {}, false, false, true},
     };
-    // Each save is read back a moment later, and a load clears the locks: lock only after that.
-    bool reloaded = false;
-    QObject::connect(&store, &CompanionStore::foldersChanged, &store, [&] { reloaded |= store.isReloading(); });
     QList<QUuid> ids;
     QSet<QUuid> locked;
     for (const EditorScene& scene : scenes) {
@@ -179,13 +176,12 @@ bool renderEditorGallery(const QString& output, const QString& samplesRoot, QStr
             locked.insert(folder.id);
         ids.append(folder.id);
     }
-    reloaded = false;
     const auto settled = [&] {
         for (qsizetype i = 0; i < std::ssize(scenes); ++i) {
             if (scenes[i].isInstalled && !store.isDockAppInstalled(store.folderBinding(ids[i])->get()))
                 return false;
         }
-        return reloaded;
+        return true;
     };
     QDeadlineTimer deadline(10000);
     while (!settled() && !deadline.hasExpired())

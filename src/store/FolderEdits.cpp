@@ -1,0 +1,133 @@
+#include "store/FolderEdits.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace {
+
+// A change of the first folder with the id.
+template <typename Change>
+FolderEdit changeFolder(QUuid folderID, Change change)
+{
+    return [folderID, change = std::move(change)](QList<DockFolder> folders) {
+        if (const auto found = std::ranges::find(folders, folderID, &DockFolder::id); found != folders.end())
+            change(*found);
+        return folders;
+    };
+}
+
+} // namespace
+
+namespace FolderEdits {
+
+FolderEdit appendFolder(DockFolder folder)
+{
+    return [folder = std::move(folder)](QList<DockFolder> folders) {
+        folders.append(folder);
+        return folders;
+    };
+}
+
+FolderEdit removeFolder(QUuid folderID)
+{
+    return [folderID](QList<DockFolder> folders) {
+        folders.removeIf([&](const DockFolder& folder) { return folder.id == folderID; });
+        return folders;
+    };
+}
+
+FolderEdit replaceFolder(QUuid folderID, DockFolder folder)
+{
+    return changeFolder(folderID, [folder = std::move(folder)](DockFolder& target) { target = folder; });
+}
+
+FolderEdit rename(QUuid folderID, QString name)
+{
+    return changeFolder(folderID, [name = std::move(name)](DockFolder& folder) { folder.name = name; });
+}
+
+FolderEdit setAccentColor(QUuid folderID, std::optional<QString> hex)
+{
+    return changeFolder(folderID, [hex = std::move(hex)](DockFolder& folder) { folder.accentColorHex = hex; });
+}
+
+FolderEdit setIconSymbol(QUuid folderID, std::optional<QString> symbol)
+{
+    return changeFolder(folderID, [symbol = std::move(symbol)](DockFolder& folder) { folder.iconSymbol = symbol; });
+}
+
+FolderEdit setCustomIcon(QUuid folderID, std::optional<QByteArray> imageData)
+{
+    return changeFolder(folderID,
+                        [imageData = std::move(imageData)](DockFolder& folder) { folder.customIconData = imageData; });
+}
+
+FolderEdit setGridColumns(QUuid folderID, std::optional<std::int64_t> columns)
+{
+    return changeFolder(folderID, [columns](DockFolder& folder) { folder.gridColumns = columns; });
+}
+
+FolderEdit addItems(QUuid folderID, QList<DockFolderItem> items)
+{
+    return changeFolder(folderID, [items = std::move(items)](DockFolder& folder) {
+        QSet<QUrl> present;
+        for (const DockFolderItem& item : std::as_const(folder.items))
+            present.insert(item.url);
+        std::ranges::copy_if(items, std::back_inserter(folder.items),
+                             [&](const DockFolderItem& item) { return !present.contains(item.url); });
+    });
+}
+
+FolderEdit removeItem(QUuid folderID, QUuid itemID)
+{
+    return changeFolder(folderID, [itemID](DockFolder& folder) {
+        folder.items.removeIf([&](const DockFolderItem& item) { return item.id == itemID; });
+    });
+}
+
+FolderEdit moveItem(QUuid folderID, QUuid itemID, std::int64_t destination)
+{
+    return changeFolder(folderID, [itemID, destination](DockFolder& folder) {
+        const auto found = std::ranges::find(std::as_const(folder.items), itemID, &DockFolderItem::id);
+        if (found == folder.items.cend())
+            return;
+        const qsizetype from = std::distance(folder.items.cbegin(), found);
+        // The item goes before the one that stood at the destination; past the moved item that is one place
+        // less.
+        const auto before = static_cast<qsizetype>(std::clamp<std::int64_t>(destination, 0, folder.items.size()));
+        const qsizetype to = before > from ? before - 1 : before;
+        if (to != from)
+            folder.items.move(from, to);
+    });
+}
+
+FolderEdit arrangeLike(QList<QUuid> order)
+{
+    return [order = std::move(order)](QList<DockFolder> folders) {
+        QList<qsizetype> places;
+        for (qsizetype i = 0; i < folders.size(); ++i) {
+            if (order.contains(folders[i].id))
+                places.append(i);
+        }
+        // A file may name a folder twice: the folders with one id move together, in their order.
+        QList<DockFolder> ordered;
+        QSet<QUuid> placed;
+        for (const QUuid& id : order) {
+            if (placed.contains(id))
+                continue;
+            placed.insert(id);
+            std::ranges::copy_if(std::as_const(folders), std::back_inserter(ordered),
+                                 [&](const DockFolder& folder) { return folder.id == id; });
+        }
+        Q_ASSERT(ordered.size() == places.size());
+        QList<DockFolder> arranged = folders;
+        for (qsizetype i = 0; i < places.size(); ++i)
+            arranged[places[i]] = ordered[i];
+        return arranged;
+    };
+}
+
+} // namespace FolderEdits
