@@ -228,8 +228,10 @@ bool runPairedComparison(int repetitions)
 bool printCheckAfterSave()
 {
     QTemporaryDir directory;
-    LibraryFile file(
-        LibraryFile::Options{.path = directory.filePath(QStringLiteral("Orvane.json")), .systemLog = nullptr});
+    LibraryFile file(LibraryFile::Options{.path = directory.filePath(QStringLiteral("Orvane.json")),
+                                          .systemLog = nullptr,
+                                          .now = [] { return QDateTime::currentDateTimeUtc(); },
+                                          .directoryWatcher = nullptr});
     std::vector<double> first, later;
     bool changed = false;
     for (int r = 0; r < 2 + 15; ++r) {
