@@ -49,6 +49,12 @@ install(FILES "${OVC_ICON_SVG}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hico
         COMPONENT companion)
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/orvane-companion"
         RENAME copyright COMPONENT companion)
+# The symbol font in the bundle comes under its own licence, which travels with it.
+foreach(notice LICENSE NOTICE)
+    install(FILES "${PROJECT_SOURCE_DIR}/resources/fonts/${notice}"
+            DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/orvane-companion" RENAME "MaterialIcons-${notice}"
+            COMPONENT companion)
+endforeach()
 
 # The sample host as the build signed it: copied file by file, so its signature stays valid.
 install(DIRECTORY "${OVC_BUNDLE_ROOT}/Orvane.app" DESTINATION "${OVC_INSTALL_BUNDLE_PARENT}"

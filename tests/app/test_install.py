@@ -29,7 +29,7 @@ def cache_value(name):
 
 def expected_files():
     """Every file and link the program's install lays out, relative to the prefix."""
-    font = os.path.basename(cache_value("OVC_SYMBOL_FONT_FILE"))
+    font = "MaterialIcons-Regular.ttf"
     team = cache_value("OVC_EXPECTED_TEAM_ID")
     files = {
         "bin/orvane-companion",
@@ -42,6 +42,8 @@ def expected_files():
         f"share/metainfo/{APP_ID}.metainfo.xml",
         f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
         "share/doc/orvane-companion/copyright",
+        "share/doc/orvane-companion/MaterialIcons-LICENSE",
+        "share/doc/orvane-companion/MaterialIcons-NOTICE",
     }
     files.update(f"share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png" for size in ICON_SIZES)
     return files
