@@ -200,6 +200,10 @@ QString DockAppEngine::locateOrvaneAppPath() const
             // The bundle next to the program ships with it, so its signer is not checked.
             validateOrvaneApp(candidate, standardizedPath(candidate) != siblingPath);
             return candidate;
+        } catch (const CompanionError& error) {
+            // The list is wrapped in this message once; each entry carries only its own reason.
+            const bool wrapped = error.kind() == CompanionError::Kind::InvalidOrvaneApp;
+            failures.append(candidate + QStringLiteral(": ") + (wrapped ? error.text() : error.description()));
         } catch (const DescribedError& error) {
             failures.append(candidate + QStringLiteral(": ") + error.description());
         }

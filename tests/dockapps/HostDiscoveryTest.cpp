@@ -104,9 +104,11 @@ TEST_F(HostDiscoveryTest, PlainFileHasAnUnexpectedIdentifier)
     auto engine = makeEngine();
     if (systemHostPresent(*engine))
         GTEST_SKIP() << "a host application is installed on this machine";
-    EXPECT_EQ(locateFailure(*engine), prefix + userHost() + ": " + prefix + wrongIdentifier);
+    EXPECT_EQ(locateFailure(*engine), prefix + userHost() + ": " + wrongIdentifier);
 }
 
+// Regression: each line repeated the message's own prefix ("… requires a signed Orvane app. <path>: … requires
+// a signed Orvane app. …"); the message says it once, and each line carries its candidate's reason.
 TEST_F(HostDiscoveryTest, TwoFailuresGiveTwoLinesInCandidateOrder)
 {
     ASSERT_TRUE(writeFile(siblingHost() + "/Contents/Info.plist", "<plist version=\"1.0\"><dict><key>CFBundleIdentifier"
@@ -115,11 +117,12 @@ TEST_F(HostDiscoveryTest, TwoFailuresGiveTwoLinesInCandidateOrder)
     auto engine = makeEngine();
     if (systemHostPresent(*engine))
         GTEST_SKIP() << "a host application is installed on this machine";
-    EXPECT_EQ(locateFailure(*engine),
-              prefix + siblingHost() + ": " + prefix + wrongIdentifier + "\n" + userHost() + ": " + prefix + wrongTeam);
+    const QString message = locateFailure(*engine);
+    EXPECT_EQ(message, prefix + siblingHost() + ": " + wrongIdentifier + "\n" + userHost() + ": " + wrongTeam);
+    EXPECT_EQ(message.count(prefix), 1);
 }
 
-TEST_F(HostDiscoveryTest, FailedVerificationNestsTheToolsMessage)
+TEST_F(HostDiscoveryTest, FailedVerificationCarriesTheToolsMessage)
 {
     installHost(BuildPaths::teamSignedHost(), userHost());
     tamper(userHost());
@@ -130,7 +133,7 @@ TEST_F(HostDiscoveryTest, FailedVerificationNestsTheToolsMessage)
         GTEST_SKIP() << "a host application is installed on this machine";
     // The tool ends its text with a line break; the message does not.
     ASSERT_TRUE(toolError.endsWith(u'\n'));
-    EXPECT_EQ(locateFailure(*engine), prefix + userHost() + ": " + prefix + toolError.chopped(1));
+    EXPECT_EQ(locateFailure(*engine), prefix + userHost() + ": " + toolError.chopped(1));
 }
 
 TEST_F(HostDiscoveryTest, OtherTeamAndAdHocFailTheTeamCheck)
