@@ -3,6 +3,7 @@
 #include "base/EventLoop.h"
 #include "base/FilePaths.h"
 #include "base/Localized.h"
+#include "base/SafeFileRead.h"
 #include "dockapps/BundleRemoval.h"
 #include "dockapps/CompanionError.h"
 #include "dockapps/EntitlementsFile.h"
@@ -323,15 +324,11 @@ void DockAppEngine::rewriteInfoPlist(const QString& dockAppPath, const QString& 
 {
     refuseLinkedContents(dockAppPath);
     const QString path = infoPlistPath(dockAppPath);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw PlatformError(fileErrorText(path, file.errorString()));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw PlatformError(fileErrorText(path, file.errorString()));
-    file.close();
+    const SafeFileRead file = readFileSafely(path, SafeFile::propertyListLimit);
+    if (!file.succeeded())
+        throw PlatformError(fileErrorText(path, safeFileErrorText(*file.error)));
 
-    auto info = PropertyList::parse(data);
+    auto info = PropertyList::parse(file.bytes);
     if (!info)
         throw PlatformError(fileErrorText(path, QStringLiteral("The data is not a property list")));
     plist_t dictionary = info->get();

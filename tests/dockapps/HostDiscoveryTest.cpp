@@ -1,6 +1,8 @@
 #include "dockapps/CompanionError.h"
 #include "dockapps/DockAppsTesting.h"
 #include "platform/PlatformError.h"
+#include "store/CompanionStore.h"
+#include "support/SpecialFiles.h"
 
 #include <QSet>
 
@@ -300,5 +302,34 @@ TEST_F(HostDiscoveryTest, TeamSignedHostPassesWithTheShippedTrustStore)
         GTEST_SKIP() << "a host application is installed on this machine";
     EXPECT_EQ(engine->locateOrvaneAppPath(), userHost());
 }
+
+class HostLookUpSpecialFileTest : public HostDiscoveryTest, public ::testing::WithParamInterface<SpecialFile>
+{};
+
+// Regression: at start the host is looked up in every bundle under ~/Applications, Dock apps included, and
+// a FIFO for one bundle's Info.plist hung the program before its window appeared (a link to /dev/zero
+// crashed it).
+TEST_P(HostLookUpSpecialFileTest, StoreStartsWhateverStandsForABundlesInfoPlist)
+{
+    for (const QString& bundle :
+         {home.filePath("Applications/Placed.app"), home.filePath("Applications/Tools/Placed.app"),
+          dockAppDirectory() + "/Placed.app", userHost()})
+        ASSERT_TRUE(makeSpecialFile(GetParam(), bundle + "/Contents/Info.plist"));
+    const HangGuard guard(specialFileName(GetParam()));
+    auto engine = makeEngine();
+    if (systemHostPresent(*engine))
+        GTEST_SKIP() << "a host application is installed on this machine";
+
+    const CompanionStore store(environment());
+    EXPECT_EQ(store.folders().size(), 1);
+    EXPECT_TRUE(store.isOrvaneInstalled());
+    EXPECT_TRUE(engine->installedDockAppPaths().isEmpty());
+    EXPECT_EQ(locateFailure(*engine), prefix + userHost() + ": " + wrongIdentifier);
+    // The rebuilds and the update check the start queued run and end as well.
+    waitUntil([] { return false; }, 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placed, HostLookUpSpecialFileTest, ::testing::ValuesIn(allSpecialFiles),
+                         [](const auto& info) { return std::string(specialFileName(info.param)); });
 
 } // namespace
