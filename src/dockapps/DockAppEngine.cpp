@@ -1,5 +1,6 @@
 #include "dockapps/DockAppEngine.h"
 
+#include "base/ContainedLinks.h"
 #include "base/EventLoop.h"
 #include "base/FilePaths.h"
 #include "base/Localized.h"
@@ -28,6 +29,7 @@
 #include <charconv>
 #include <chrono>
 #include <climits>
+#include <filesystem>
 
 using namespace std::chrono_literals;
 
@@ -87,6 +89,27 @@ void refuseLinkedContents(const QString& bundlePath)
     const QString contents = bundlePath + QStringLiteral("/Contents");
     if (isSymbolicLink(contents))
         throw PlatformError(fileErrorText(contents, QStringLiteral("Is a symbolic link")));
+}
+
+// The copy keeps the host's links as links: one whose chain leads out of the bundle would have the Dock
+// app run or read whatever lies there. Checked before anything is copied.
+void refuseLinksLeaving(const QString& bundlePath)
+{
+    std::error_code error;
+    const std::optional<ContainedLinks::Escape> escape =
+        ContainedLinks::firstEscapingLink(std::filesystem::path(QFile::encodeName(bundlePath).toStdString()), error);
+    if (error)
+        throw PlatformError(fileErrorText(bundlePath, QString::fromLocal8Bit(error.message())));
+    if (!escape)
+        return;
+    const QString link = QFile::decodeName(QByteArray::fromStdString(escape->path));
+    if (escape->verdict == ContainedLinks::Verdict::Loop)
+        throw PlatformError(
+            localized("The application at %@ cannot be copied because its symbolic link %@ leads round in a loop.",
+                      {bundlePath, link}));
+    throw PlatformError(
+        localized("The application at %@ cannot be copied because its symbolic link %@ leads outside the application.",
+                  {bundlePath, link}));
 }
 
 std::optional<double> modificationSeconds(const QString& path)
@@ -364,6 +387,7 @@ void DockAppEngine::stripSigningArtifacts(const QString& dockAppPath) const
 
 void DockAppEngine::buildDockApp(const QString& dockAppPath, const QString& hostPath, const DockFolder& folder) const
 {
+    refuseLinksLeaving(hostPath);
     m_environment.bundleCopier->copyBundle(hostPath, dockAppPath);
     rewriteInfoPlist(dockAppPath, hostPath, folder);
     stripSigningArtifacts(dockAppPath);
