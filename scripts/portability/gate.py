@@ -19,8 +19,8 @@ SOURCE = os.path.dirname(os.path.dirname(HERE))
 # sample host and the gallery. src/platform, its tests and the stand-in signing tool are this system's own.
 CHECKED = (
     "src/base/", "src/model/", "src/dockapps/", "src/update/", "src/store/", "src/ui/", "src/app/",
-    "tests/support/", "tests/model/", "tests/dockapps/", "tests/update/", "tests/store/", "tests/appearance/",
-    "tests/editor/", "tests/window/", "tools/host/", "tools/gallery/", "tools/screenshot/",
+    "tests/support/", "tests/base/", "tests/model/", "tests/dockapps/", "tests/update/", "tests/store/",
+    "tests/appearance/", "tests/editor/", "tests/window/", "tools/host/", "tools/gallery/", "tools/screenshot/",
 )
 
 # Headers macOS does not have. The C library's own headers include some of them; only an include from our

@@ -1,8 +1,10 @@
 #include "dockapps/DockAppEngine.h"
 
+#include "base/ContainedLinks.h"
 #include "base/EventLoop.h"
 #include "base/FilePaths.h"
 #include "base/Localized.h"
+#include "base/SafeFileRead.h"
 #include "dockapps/BundleRemoval.h"
 #include "dockapps/CompanionError.h"
 #include "dockapps/EntitlementsFile.h"
@@ -27,6 +29,7 @@
 #include <charconv>
 #include <chrono>
 #include <climits>
+#include <filesystem>
 
 using namespace std::chrono_literals;
 
@@ -86,6 +89,27 @@ void refuseLinkedContents(const QString& bundlePath)
     const QString contents = bundlePath + QStringLiteral("/Contents");
     if (isSymbolicLink(contents))
         throw PlatformError(fileErrorText(contents, QStringLiteral("Is a symbolic link")));
+}
+
+// The copy keeps the host's links as links: one whose chain leads out of the bundle would have the Dock
+// app run or read whatever lies there. Checked before anything is copied.
+void refuseLinksLeaving(const QString& bundlePath)
+{
+    std::error_code error;
+    const std::optional<ContainedLinks::Escape> escape =
+        ContainedLinks::firstEscapingLink(std::filesystem::path(QFile::encodeName(bundlePath).toStdString()), error);
+    if (error)
+        throw PlatformError(fileErrorText(bundlePath, QString::fromLocal8Bit(error.message())));
+    if (!escape)
+        return;
+    const QString link = QFile::decodeName(QByteArray::fromStdString(escape->path));
+    if (escape->verdict == ContainedLinks::Verdict::Loop)
+        throw PlatformError(
+            localized("The application at %@ cannot be copied because its symbolic link %@ leads round in a loop.",
+                      {bundlePath, link}));
+    throw PlatformError(
+        localized("The application at %@ cannot be copied because its symbolic link %@ leads outside the application.",
+                  {bundlePath, link}));
 }
 
 std::optional<double> modificationSeconds(const QString& path)
@@ -185,6 +209,10 @@ QString DockAppEngine::locateOrvaneAppPath() const
             // The bundle next to the program ships with it, so its signer is not checked.
             validateOrvaneApp(candidate, standardizedPath(candidate) != siblingPath);
             return candidate;
+        } catch (const CompanionError& error) {
+            // The list is wrapped in this message once; each entry carries only its own reason.
+            const bool wrapped = error.kind() == CompanionError::Kind::InvalidOrvaneApp;
+            failures.append(candidate + QStringLiteral(": ") + (wrapped ? error.text() : error.description()));
         } catch (const DescribedError& error) {
             failures.append(candidate + QStringLiteral(": ") + error.description());
         }
@@ -318,15 +346,11 @@ void DockAppEngine::rewriteInfoPlist(const QString& dockAppPath, const QString& 
 {
     refuseLinkedContents(dockAppPath);
     const QString path = infoPlistPath(dockAppPath);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw PlatformError(fileErrorText(path, file.errorString()));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw PlatformError(fileErrorText(path, file.errorString()));
-    file.close();
+    const SafeFileRead file = readFileSafely(path, SafeFile::propertyListLimit);
+    if (!file.succeeded())
+        throw PlatformError(fileErrorText(path, safeFileErrorText(*file.error)));
 
-    auto info = PropertyList::parse(data);
+    auto info = PropertyList::parse(file.bytes);
     if (!info)
         throw PlatformError(fileErrorText(path, QStringLiteral("The data is not a property list")));
     plist_t dictionary = info->get();
@@ -362,6 +386,7 @@ void DockAppEngine::stripSigningArtifacts(const QString& dockAppPath) const
 
 void DockAppEngine::buildDockApp(const QString& dockAppPath, const QString& hostPath, const DockFolder& folder) const
 {
+    refuseLinksLeaving(hostPath);
     m_environment.bundleCopier->copyBundle(hostPath, dockAppPath);
     rewriteInfoPlist(dockAppPath, hostPath, folder);
     stripSigningArtifacts(dockAppPath);

@@ -1,15 +1,12 @@
 #include "platform/LinuxFileIcons.h"
 
+#include "base/SafeFileRead.h"
 #include "platform/BundleInfo.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
-
-// ICNS files of a few megabytes are common; anything far larger is not an icon.
-constexpr qint64 largestIconFile = 64 * 1024 * 1024;
 
 bool isApplicationBundle(const QFileInfo& info)
 {
@@ -38,11 +35,9 @@ std::optional<QByteArray> LinuxFileIcons::iconImage(const QString& path) const
     const auto iconFile = bundleIconFile(path);
     if (!iconFile)
         return std::nullopt;
-    QFile file(*iconFile);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > largestIconFile)
+    // The bundle is anybody's: its icon file may be a FIFO or a link to a device.
+    SafeFileRead file = readFileSafely(*iconFile, SafeFile::imageFileLimit);
+    if (!file.succeeded() || file.bytes.isEmpty())
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
-        return std::nullopt;
-    return bytes;
+    return std::move(file.bytes);
 }

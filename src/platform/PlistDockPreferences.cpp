@@ -1,7 +1,8 @@
 #include "platform/PlistDockPreferences.h"
 
+#include "base/SafeFileRead.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -39,18 +40,19 @@ bool PlistDockPreferences::setPersistentApps(const PlistNode& array)
         return false;
     PlistNode domain;
     bool isBinary = false;
-    QFile existing(m_filePath);
-    if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray data = existing.readAll();
-        auto parsed = PropertyList::parse(data);
+    // Only a name with nothing under it starts a new domain: anything else that cannot be read, a link that
+    // leads nowhere or a FIFO included, is never replaced.
+    const SafeFileRead existing = readFileSafely(m_filePath, SafeFile::propertyListLimit);
+    if (existing.succeeded()) {
+        auto parsed = PropertyList::parse(existing.bytes);
         if (!parsed || !PropertyList::isDictionary(parsed->get()))
             return false;
         domain = std::move(*parsed);
-        isBinary = plist_is_binary(data.constData(), static_cast<uint32_t>(data.size())) != 0;
-    } else {
+        isBinary = plist_is_binary(existing.bytes.constData(), static_cast<uint32_t>(existing.bytes.size())) != 0;
+    } else if (existing.isMissing()) {
         domain = PlistNode(plist_new_dict());
+    } else {
+        return false;
     }
     // Replacing an existing key keeps its place among the others.
     plist_dict_set_item(domain.get(), persistentAppsKey, plist_copy(array.get()));

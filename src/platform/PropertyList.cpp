@@ -1,7 +1,8 @@
 #include "platform/PropertyList.h"
 
+#include "base/SafeFileRead.h"
+
 #include <QDateTime>
-#include <QFile>
 #include <QStringList>
 #include <QTimeZone>
 #include <QVariantList>
@@ -68,10 +69,10 @@ std::optional<PlistNode> parse(const QByteArray& data)
 
 std::optional<PlistNode> readFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const SafeFileRead file = readFileSafely(path, SafeFile::propertyListLimit);
+    if (!file.succeeded())
         return std::nullopt;
-    return parse(file.readAll());
+    return parse(file.bytes);
 }
 
 QByteArray toXml(plist_t node)

@@ -44,7 +44,8 @@ namespace PropertyList {
 
 // Parses XML or binary property-list data; nothing when it is neither.
 std::optional<PlistNode> parse(const QByteArray& data);
-// Reads and parses a file; nothing when it cannot be read or parsed.
+// Reads and parses a file; nothing when it cannot be read or parsed. The file may be anybody's: it is read
+// as SafeFile reads, up to SafeFile::propertyListLimit.
 std::optional<PlistNode> readFile(const QString& path);
 
 QByteArray toXml(plist_t node);

@@ -1,9 +1,11 @@
+#include "base/FilePaths.h"
 #include "dockapps/CompanionError.h"
 #include "dockapps/DockAppsTesting.h"
 #include "model/Uuid.h"
 #include "platform/PlatformError.h"
 #include "platform/PropertyList.h"
 
+#include <qcoro/qcorotask.h>
 #include <QDateTime>
 
 #include <unistd.h>
@@ -284,5 +286,92 @@ TEST_F(DockAppBuilderTest, BuildStopsAtTheFirstFailure)
     EXPECT_THROW(engine->buildDockApp(target, BuildPaths::sampleHost(), folder), PlatformError);
     EXPECT_EQ(readFile(target + "/Contents/Info.plist"), "<plist/>");
 }
+
+struct LeavingLinkCase
+{
+    const char* name;
+    // Links made inside the host bundle, relative to it; a target replaces whatever stood there.
+    QList<std::pair<QString, QString>> links;
+    QString reported; // the link the error names
+    QString how;      // how the error says it leaves
+};
+
+void PrintTo(const LeavingLinkCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DockAppBuilderLinkTest : public DockAppBuilderTest, public ::testing::WithParamInterface<LeavingLinkCase>
+{
+protected:
+    QString hostWithLinks(const QString& host)
+    {
+        installHost(BuildPaths::sampleHost(), host);
+        writeFile(QFileInfo(host).absolutePath() + "/run.sh", "#!/bin/sh\ntouch \"$HOME/ran\"\n");
+        for (const auto& [path, target] : GetParam().links) {
+            QDir().mkpath(QFileInfo(host + u'/' + path).absolutePath());
+            QFile::remove(host + u'/' + path);
+            EXPECT_TRUE(QFile::link(target, host + u'/' + path)) << path.toStdString();
+        }
+        return host;
+    }
+
+    QString expectedError(const QString& host) const
+    {
+        return "The application at " + host + " cannot be copied because its symbolic link " + GetParam().reported +
+               " leads " + GetParam().how + ".";
+    }
+};
+
+// Regression: the copy kept a chain of links that led out of the host, so a Dock app whose executable
+// was such a link ran a script from outside its bundle.
+TEST_P(DockAppBuilderLinkTest, BuildCopiesNothingOfAHostWhoseLinksLeaveIt)
+{
+    const QString host = hostWithLinks(home.filePath("Host/Orvane.app"));
+    auto engine = makeEngine();
+    const QString target = dockAppDirectory() + "/Work.app";
+    ASSERT_TRUE(QDir().mkpath(dockAppDirectory()));
+    try {
+        engine->buildDockApp(target, host, makeFolder("Work"));
+        ADD_FAILURE() << "built";
+    } catch (const PlatformError& error) {
+        EXPECT_EQ(error.description(), expectedError(host));
+    }
+    EXPECT_FALSE(somethingExistsAt(target));
+}
+
+// Even when the signer lets such a host pass, the install fails with that error and leaves nothing.
+TEST_P(DockAppBuilderLinkTest, InstallFailsClearlyWhenTheSignerLetsSuchAHostPass)
+{
+    const QString host = hostWithLinks(siblingHost());
+    signingTool = writeScript("lenient", "exit 0\n");
+    auto engine = makeEngine();
+    const DockFolder folder = makeFolder("Work");
+    // A failure that waitFor would not see end its wait: the store catches at its edge the same way.
+    std::optional<QString> failure;
+    const auto install = [&]() -> QCoro::Task<> {
+        try {
+            co_await engine->installDockApp(folder, [] { return true; });
+        } catch (const DescribedError& error) {
+            failure = error.description();
+        }
+    };
+    QCoro::waitFor(install());
+    EXPECT_EQ(failure, expectedError(host));
+    EXPECT_FALSE(somethingExistsAt(engine->dockAppPath(folder)));
+    EXPECT_FALSE(somethingExistsAt(home.filePath("ran")));
+}
+
+const LeavingLinkCase leavingLinkCases[] = {
+    {"ExecutableAtTheEndOfAChain",
+     {{"Contents/MacOS/up", ".."}, {"Contents/up", ".."}, {"Contents/MacOS/Orvane", "up/up/../run.sh"}},
+     "Contents/MacOS/Orvane",
+     "outside the application"},
+    {"AbsoluteLink", {{"Contents/Resources/data", "/etc"}}, "Contents/Resources/data", "outside the application"},
+    {"LinkToItself", {{"Contents/Resources/self", "self"}}, "Contents/Resources/self", "round in a loop"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Hosts, DockAppBuilderLinkTest, ::testing::ValuesIn(leavingLinkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "dockapps/CompanionError.h"
 #include "dockapps/DockAppsTesting.h"
 #include "platform/PlatformError.h"
+#include "store/CompanionStore.h"
+#include "support/SpecialFiles.h"
 
 #include <QSet>
 
@@ -104,9 +106,11 @@ TEST_F(HostDiscoveryTest, PlainFileHasAnUnexpectedIdentifier)
     auto engine = makeEngine();
     if (systemHostPresent(*engine))
         GTEST_SKIP() << "a host application is installed on this machine";
-    EXPECT_EQ(locateFailure(*engine), prefix + userHost() + ": " + prefix + wrongIdentifier);
+    EXPECT_EQ(locateFailure(*engine), prefix + userHost() + ": " + wrongIdentifier);
 }
 
+// Regression: each line repeated the message's own prefix ("… requires a signed Orvane app. <path>: … requires
+// a signed Orvane app. …"); the message says it once, and each line carries its candidate's reason.
 TEST_F(HostDiscoveryTest, TwoFailuresGiveTwoLinesInCandidateOrder)
 {
     ASSERT_TRUE(writeFile(siblingHost() + "/Contents/Info.plist", "<plist version=\"1.0\"><dict><key>CFBundleIdentifier"
@@ -115,11 +119,12 @@ TEST_F(HostDiscoveryTest, TwoFailuresGiveTwoLinesInCandidateOrder)
     auto engine = makeEngine();
     if (systemHostPresent(*engine))
         GTEST_SKIP() << "a host application is installed on this machine";
-    EXPECT_EQ(locateFailure(*engine),
-              prefix + siblingHost() + ": " + prefix + wrongIdentifier + "\n" + userHost() + ": " + prefix + wrongTeam);
+    const QString message = locateFailure(*engine);
+    EXPECT_EQ(message, prefix + siblingHost() + ": " + wrongIdentifier + "\n" + userHost() + ": " + wrongTeam);
+    EXPECT_EQ(message.count(prefix), 1);
 }
 
-TEST_F(HostDiscoveryTest, FailedVerificationNestsTheToolsMessage)
+TEST_F(HostDiscoveryTest, FailedVerificationCarriesTheToolsMessage)
 {
     installHost(BuildPaths::teamSignedHost(), userHost());
     tamper(userHost());
@@ -130,7 +135,7 @@ TEST_F(HostDiscoveryTest, FailedVerificationNestsTheToolsMessage)
         GTEST_SKIP() << "a host application is installed on this machine";
     // The tool ends its text with a line break; the message does not.
     ASSERT_TRUE(toolError.endsWith(u'\n'));
-    EXPECT_EQ(locateFailure(*engine), prefix + userHost() + ": " + prefix + toolError.chopped(1));
+    EXPECT_EQ(locateFailure(*engine), prefix + userHost() + ": " + toolError.chopped(1));
 }
 
 TEST_F(HostDiscoveryTest, OtherTeamAndAdHocFailTheTeamCheck)
@@ -297,5 +302,34 @@ TEST_F(HostDiscoveryTest, TeamSignedHostPassesWithTheShippedTrustStore)
         GTEST_SKIP() << "a host application is installed on this machine";
     EXPECT_EQ(engine->locateOrvaneAppPath(), userHost());
 }
+
+class HostLookUpSpecialFileTest : public HostDiscoveryTest, public ::testing::WithParamInterface<SpecialFile>
+{};
+
+// Regression: at start the host is looked up in every bundle under ~/Applications, Dock apps included, and
+// a FIFO for one bundle's Info.plist hung the program before its window appeared (a link to /dev/zero
+// crashed it).
+TEST_P(HostLookUpSpecialFileTest, StoreStartsWhateverStandsForABundlesInfoPlist)
+{
+    for (const QString& bundle :
+         {home.filePath("Applications/Placed.app"), home.filePath("Applications/Tools/Placed.app"),
+          dockAppDirectory() + "/Placed.app", userHost()})
+        ASSERT_TRUE(makeSpecialFile(GetParam(), bundle + "/Contents/Info.plist"));
+    const HangGuard guard(specialFileName(GetParam()));
+    auto engine = makeEngine();
+    if (systemHostPresent(*engine))
+        GTEST_SKIP() << "a host application is installed on this machine";
+
+    const CompanionStore store(environment());
+    EXPECT_EQ(store.folders().size(), 1);
+    EXPECT_TRUE(store.isOrvaneInstalled());
+    EXPECT_TRUE(engine->installedDockAppPaths().isEmpty());
+    EXPECT_EQ(locateFailure(*engine), prefix + userHost() + ": " + wrongIdentifier);
+    // The rebuilds and the update check the start queued run and end as well.
+    waitUntil([] { return false; }, 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placed, HostLookUpSpecialFileTest, ::testing::ValuesIn(allSpecialFiles),
+                         [](const auto& info) { return std::string(specialFileName(info.param)); });
 
 } // namespace

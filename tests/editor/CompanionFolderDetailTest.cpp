@@ -321,6 +321,10 @@ TEST_F(CompanionFolderDetailTest, IconImagePanelStoresTheChosenImageAsASquarePNG
         else
             dialog->reject();
         EXPECT_TRUE(waitUntil([&] { return panel.isNull(); }));
+        // The image is decoded on the thread pool and stored when it is ready.
+        if (accepts) {
+            EXPECT_TRUE(waitUntil([&] { return folder(added.id).customIconData.has_value(); }));
+        }
 
         const DockFolder shown = folder(added.id);
         ASSERT_EQ(shown.customIconData.has_value(), accepts);

@@ -3,6 +3,7 @@
 #include "platform/BuildSettings.h"
 #include "platform/PlistMainBundle.h"
 #include "support/BuildPaths.h"
+#include "support/SpecialFiles.h"
 #include "support/TempHome.h"
 
 #include <QDateTime>
@@ -121,6 +122,29 @@ TEST(BundleInfoFailureTest, UnreadableBundlesAnswerNothing)
     }
     EXPECT_EQ(bundleIdentifier(home.filePath("Missing.app")), std::nullopt);
 }
+
+class BundleInfoSpecialFileTest : public ::testing::TestWithParam<SpecialFile>
+{
+protected:
+    TempHome home;
+};
+
+// Regression: an Info.plist linked to /dev/zero crashed the program and a FIFO there hung it, for its own
+// bundle as for any bundle it looked into.
+TEST_P(BundleInfoSpecialFileTest, InfoPlistThatIsNoRegularFileIsUnreadable)
+{
+    const QString bundle = home.filePath("Applications/Placed.app");
+    ASSERT_TRUE(makeSpecialFile(GetParam(), bundle + "/Contents/Info.plist"));
+    const HangGuard guard(specialFileName(GetParam()));
+    EXPECT_FALSE(PropertyList::readFile(bundle + "/Contents/Info.plist").has_value());
+    EXPECT_FALSE(bundleInfoDictionary(bundle).has_value());
+    EXPECT_EQ(bundleIdentifier(bundle), std::nullopt);
+    EXPECT_EQ(bundleExecutablePath(bundle), std::nullopt);
+    EXPECT_EQ(PlistMainBundle(bundle).infoDictionaryValue("CFBundleIdentifier"), QVariant());
+}
+
+INSTANTIATE_TEST_SUITE_P(Placed, BundleInfoSpecialFileTest, ::testing::ValuesIn(allSpecialFiles),
+                         [](const auto& info) { return std::string(specialFileName(info.param)); });
 
 TEST(BundleInfoFailureTest, MainBundleIsFoundFromTheExecutableDirectory)
 {

@@ -1,5 +1,6 @@
 #include "platform/FileIcons.h"
 
+#include "support/SpecialFiles.h"
 #include "support/TempHome.h"
 #include "support/TestEnvironment.h"
 
@@ -69,5 +70,25 @@ TEST(FileIconsTest, ImageOfABundleIsItsIconFileAndNothingElseHasOne)
         EXPECT_EQ(icons->iconImage(other), std::nullopt);
     }
 }
+
+class FileIconsSpecialFileTest : public ::testing::TestWithParam<SpecialFile>
+{
+protected:
+    TempHome home;
+};
+
+// Any bundle names its icon file: a FIFO or a link to a device there must not stall the views.
+TEST_P(FileIconsSpecialFileTest, IconFileThatIsNoRegularFileGivesNoImage)
+{
+    const QString bundle = home.filePath("Some.app");
+    ASSERT_TRUE(
+        writeFile(bundle + "/Contents/Info.plist", infoPlist("<key>CFBundleIconFile</key><string>AppIcon</string>")));
+    ASSERT_TRUE(makeSpecialFile(GetParam(), bundle + "/Contents/Resources/AppIcon.icns"));
+    const HangGuard guard(specialFileName(GetParam()));
+    EXPECT_EQ(testEnvironment().fileIcons->iconImage(bundle), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placed, FileIconsSpecialFileTest, ::testing::ValuesIn(allSpecialFiles),
+                         [](const auto& info) { return std::string(specialFileName(info.param)); });
 
 } // namespace

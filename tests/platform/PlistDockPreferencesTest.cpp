@@ -1,5 +1,7 @@
 #include "platform/PlistDockPreferences.h"
 
+#include "platform/FileStatus.h"
+#include "support/SpecialFiles.h"
 #include "support/TempHome.h"
 
 #include <QDateTime>
@@ -237,5 +239,31 @@ TEST(PlistDockPreferencesFailureTest, MissingAndUnreadableDomains)
         EXPECT_EQ(readFile(file), unreadable);
     }
 }
+
+class PlistDockPreferencesSpecialFileTest : public ::testing::TestWithParam<SpecialFile>
+{
+protected:
+    TempHome home;
+};
+
+// Regression: the Dock's preferences were read with a plain open and read to the end, so a FIFO there hung
+// every Dock bookkeeping step and a link to /dev/zero never ended.
+TEST_P(PlistDockPreferencesSpecialFileTest, DomainThatIsNoRegularFileIsUnreadableAndKept)
+{
+    const QString file = home.filePath(".config/com.apple.dock.plist");
+    ASSERT_TRUE(makeSpecialFile(GetParam(), file));
+    const auto before = FileStatus::ofLink(file);
+    ASSERT_TRUE(before.has_value());
+    PlistDockPreferences preferences;
+    const HangGuard guard(specialFileName(GetParam()));
+    EXPECT_FALSE(preferences.persistentApps().has_value());
+    EXPECT_FALSE(preferences.setPersistentApps(PlistNode(plist_new_array())));
+    const auto after = FileStatus::ofLink(file);
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(FileStatus::identity(*after), FileStatus::identity(*before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Placed, PlistDockPreferencesSpecialFileTest, ::testing::ValuesIn(allSpecialFiles),
+                         [](const auto& info) { return std::string(specialFileName(info.param)); });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "model/Uuid.h"
 #include "platform/DesktopEntryLaunchers.h"
 #include "support/BuildPaths.h"
+#include "support/SpecialFiles.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -256,5 +257,32 @@ TEST_F(SampleHostTest, PlainHostListsTheLibrarysFolders)
 
     expectCleanExitOnTerminate();
 }
+
+class SampleHostSpecialFileTest : public SampleHostTest, public ::testing::WithParamInterface<SpecialFile>
+{};
+
+// Regression: the host read its library with a plain open, so a FIFO there kept its window from ever
+// appearing and a link to /dev/zero never ended; the same for its own Info.plist.
+TEST_P(SampleHostSpecialFileTest, StartsWhateverStandsForItsLibraryAndItsInfoPlist)
+{
+    const QString bundle = home.filePath("Applications/Placed.app");
+    ASSERT_TRUE(QDir().mkpath(home.filePath("Applications")));
+    ASSERT_TRUE(copyBundle(BuildPaths::sampleHost(), bundle));
+    ASSERT_TRUE(QFile::remove(bundle + "/Contents/Info.plist"));
+    ASSERT_TRUE(makeSpecialFile(GetParam(), bundle + "/Contents/Info.plist"));
+    const QString library = home.filePath(".local/share/Orvane/Orvane.json");
+    ASSERT_TRUE(QFile::remove(library));
+    ASSERT_TRUE(makeSpecialFile(GetParam(), library));
+
+    start(bundle);
+    ASSERT_TRUE(waitUntil([&] { return status().contains("libraryReadable"); })) << "the host wrote no status";
+    EXPECT_FALSE(status().value("libraryReadable").toBool(true));
+    EXPECT_EQ(status().value("mode").toString(), "library");
+    EXPECT_EQ(status().value("title").toString(), "Orvane");
+    expectCleanExitOnTerminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(Placed, SampleHostSpecialFileTest, ::testing::ValuesIn(allSpecialFiles),
+                         [](const auto& info) { return std::string(specialFileName(info.param)); });
 
 } // namespace

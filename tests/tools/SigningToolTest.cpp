@@ -2,6 +2,7 @@
 #include "platform/BuildSettings.h"
 #include "platform/SigningReport.h"
 #include "support/BuildPaths.h"
+#include "support/SpecialFiles.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -243,6 +244,18 @@ const StrictCase strictCases[] = {
     {"RelativeLinkClimbingOut",
      [](const QString& b, const QString&) { return QFile::link("../MacOS/../../../x", b + "/Contents/up"); }, unchanged,
      "a symbolic link points outside the bundle: Contents/up"},
+    // Regression: each link was judged by its own text, so a chain of "up" links led out unnoticed.
+    {"ChainOfLinksClimbingOut",
+     [](const QString& b, const QString&) {
+         return QFile::link("..", b + "/Contents/MacOS/up") && QFile::link("..", b + "/Contents/up") &&
+                QFile::link("up/up/../outside.sh", b + "/Contents/MacOS/escape");
+     },
+     unchanged, "a symbolic link points outside the bundle: Contents/MacOS/escape"},
+    {"LinksInALoop",
+     [](const QString& b, const QString&) {
+         return QFile::link("b", b + "/Contents/a") && QFile::link("a", b + "/Contents/b");
+     },
+     unchanged, "a symbolic link loops or nests too deeply: Contents/a"},
     {"ExtraFileInTheSealDirectory", [](const QString&, const QString&) { return true; },
      [](const QString& b) { return writeFile(b + "/Contents/_CodeSignature/extra", "not named by the seal"); },
      "a file in the code signature directory is not sealed: Contents/_CodeSignature/extra"},
@@ -289,6 +302,36 @@ TEST_F(SigningToolTest, SpecialFilesAreRefused)
     EXPECT_TRUE(refused.errorOutput.contains("unsupported file type")) << refused.errorOutput.toStdString();
     EXPECT_FALSE(signAdHoc(bundle));
 }
+
+class SigningToolSpecialFileTest : public SigningToolTest, public testing::WithParamInterface<SpecialFile>
+{};
+
+// What the tool reads itself, the bundle's Info.plist and the entitlements list, is refused without
+// blocking when it is no regular file.
+TEST_P(SigningToolSpecialFileTest, ReadsNoSpecialFile)
+{
+    const HangGuard guard(specialFileName(GetParam()));
+    const QString bundle = unsignedHost();
+    const QString info = bundle + "/Contents/Info.plist";
+    ASSERT_TRUE(QFile::rename(info, home.filePath("Info.plist")));
+    ASSERT_TRUE(makeSpecialFile(GetParam(), info));
+    const QString entitlements = writeEmptyEntitlements(home.path());
+    const ToolRun signing = runSigningTool({"--force", "--sign", "-", "--entitlements", entitlements, bundle});
+    EXPECT_NE(signing.exitCode, 0);
+    EXPECT_TRUE(signing.errorOutput.contains("bundle format unrecognized")) << signing.errorOutput.toStdString();
+
+    ASSERT_TRUE(QFile::remove(info) || QDir(info).removeRecursively());
+    ASSERT_TRUE(QFile::rename(home.filePath("Info.plist"), info));
+    const QString placed = home.filePath("placed.plist");
+    ASSERT_TRUE(makeSpecialFile(GetParam(), placed));
+    const ToolRun refused = runSigningTool({"--force", "--sign", "-", "--entitlements", placed, bundle});
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.errorOutput.contains("cannot read entitlement property list"))
+        << refused.errorOutput.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Placed, SigningToolSpecialFileTest, testing::ValuesIn(allSpecialFiles),
+                         [](const auto& info) { return std::string(specialFileName(info.param)); });
 
 TEST_F(SigningToolTest, MissingBundleIsReported)
 {

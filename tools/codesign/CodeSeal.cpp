@@ -1,5 +1,6 @@
 #include "CodeSeal.h"
 
+#include "base/ContainedLinks.h"
 #include "BundleInfo.h"
 #include "Crypto.h"
 #include "Manifest.h"
@@ -115,20 +116,22 @@ StoredSeal readSeal(const fs::path& bundle)
     }
 }
 
-// A link's target, read as a path from the link's own folder, must not climb above the bundle; an
-// absolute target always lies outside, since the bundle may be copied anywhere.
-std::optional<std::string> linkLeadingOutside(const fs::path& bundle, const std::vector<ManifestEntry>& entries)
+// Every link is followed as the system would follow it, link after link, and must end inside the bundle:
+// a chain of links that each stay inside by their own text ("up" -> "..") can still lead out together.
+// An absolute target always lies outside, since the bundle may be copied anywhere.
+std::optional<std::string> linkLeavingBundle(const fs::path& bundle, const std::vector<ManifestEntry>& entries)
 {
     for (const ManifestEntry& entry : entries) {
         if (entry.kind != ManifestEntry::Kind::Symlink)
             continue;
-        std::error_code error;
-        const fs::path target = fs::read_symlink(bundle / entry.path, error);
-        if (error || target.is_absolute())
-            return entry.path;
-        const fs::path resolved = (fs::path(entry.path).parent_path() / target).lexically_normal();
-        if (resolved.empty() || *resolved.begin() == "..")
-            return entry.path;
+        switch (ContainedLinks::resolve(bundle, entry.path)) {
+        case ContainedLinks::Verdict::Inside:
+            break;
+        case ContainedLinks::Verdict::Outside:
+            return "a symbolic link points outside the bundle: " + entry.path;
+        case ContainedLinks::Verdict::Loop:
+            return "a symbolic link loops or nests too deeply: " + entry.path;
+        }
     }
     return std::nullopt;
 }
@@ -213,8 +216,8 @@ void verify(const fs::path& bundle, const fs::path& trustDirectory, bool strict)
         if (const std::optional<std::string> difference = describeDifference(seal.manifest.entries, current))
             throw SealError("a sealed resource is missing or invalid: " + *difference);
         if (strict) {
-            if (const std::optional<std::string> link = linkLeadingOutside(bundle, current))
-                throw SealError("a symbolic link points outside the bundle: " + *link);
+            if (const std::optional<std::string> link = linkLeavingBundle(bundle, current))
+                throw SealError(*link);
             if (const std::optional<std::string> unsealed = unsealedSignatureEntry(bundle))
                 throw SealError("a file in the code signature directory is not sealed: " + *unsealed);
         }

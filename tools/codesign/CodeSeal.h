@@ -15,8 +15,8 @@ void sign(const std::filesystem::path& bundle, const TeamKey* key, bool force);
 
 // Raises SealError with the reason when the seal is missing, broken, untrusted or no longer matches
 // the bundle's content. Team seals count only when the team's key is in the trust directory. Strict
-// verification also refuses a symbolic link whose target lies outside the bundle and any entry in
-// Contents/_CodeSignature besides the seal's own two files.
+// verification also refuses a symbolic link that, followed link by link as the system would, leads out
+// of the bundle or loops, and any entry in Contents/_CodeSignature besides the seal's own two files.
 void verify(const std::filesystem::path& bundle, const std::filesystem::path& trustDirectory, bool strict);
 
 // The signing details, one "Name=value" per line; raises when the bundle is not signed.

@@ -15,7 +15,8 @@ struct CommandLine
 
     Mode mode = Mode::Verify;
     bool isForced = false;
-    // Also refuse links that lead out of the bundle and files in the seal's directory it does not name.
+    // Also refuse links whose chain leads out of the bundle or loops, and files in the seal's directory it
+    // does not name.
     bool isStrict = false;
     int verbosity = 0;
     std::string identity;

@@ -1,21 +1,14 @@
 #include "PropertyListFile.h"
 
+#include "base/SafeFile.h"
 #include "SafeFiles.h"
 #include "SealError.h"
-
-#include <limits>
-
-namespace {
-
-constexpr std::size_t maximumPropertyListSize = 16 * 1024 * 1024;
-
-} // namespace
 
 PlistPointer readPropertyListFile(const std::filesystem::path& path)
 {
     std::string data;
     try {
-        data = SafeFiles::readAll(path, maximumPropertyListSize);
+        data = SafeFiles::readAll(path, SafeFile::propertyListLimit);
     } catch (const SealError&) {
         return nullptr;
     }

@@ -1,5 +1,6 @@
 #include "SafeFiles.h"
 
+#include "base/SafeFile.h"
 #include "SealError.h"
 
 #include <cerrno>
@@ -36,42 +37,36 @@ SealError systemError(const std::filesystem::path& path, int error)
     return SealError(path.string() + ": " + std::strerror(error));
 }
 
+SealError readError(const std::filesystem::path& path, const SafeFile::Error& error)
+{
+    switch (error.failure) {
+    case SafeFile::Failure::NotRegularFile:
+        return SealError(path.string() + ": not a regular file");
+    case SafeFile::Failure::TooLarge:
+        return SealError(path.string() + ": file too large");
+    case SafeFile::Failure::NotFound:
+    case SafeFile::Failure::IoError:
+        break;
+    }
+    return systemError(path, error.systemError != 0 ? error.systemError : EIO);
+}
+
 } // namespace
 
 void readChunks(const std::filesystem::path& path, const std::function<void(std::string_view)>& consume)
 {
-    // O_NONBLOCK keeps a FIFO planted in a bundle from blocking the open; fstat then rejects it.
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0)
-        throw systemError(path, errno);
-    struct stat status
-    {};
-    if (::fstat(fd.get(), &status) != 0)
-        throw systemError(path, errno);
-    if (!S_ISREG(status.st_mode))
-        throw SealError(path.string() + ": not a regular file");
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            throw systemError(path, errno);
-        }
-        if (count == 0)
-            return;
-        consume(std::string_view(buffer, static_cast<std::size_t>(count)));
-    }
+    // A FIFO planted in a bundle must not block the open, and a link is never followed.
+    SafeFile file = SafeFile::open(path.c_str(), SafeFile::noLimit, SafeFile::Links::Refuse);
+    if (const std::optional<SafeFile::Error> error = file.isOpen() ? file.readChunks(consume) : file.error())
+        throw readError(path, *error);
 }
 
 std::string readAll(const std::filesystem::path& path, std::size_t maxSize)
 {
+    SafeFile file = SafeFile::open(path.c_str(), maxSize, SafeFile::Links::Refuse);
     std::string content;
-    readChunks(path, [&](std::string_view chunk) {
-        if (content.size() + chunk.size() > maxSize)
-            throw SealError(path.string() + ": file too large");
-        content.append(chunk);
-    });
+    if (const std::optional<SafeFile::Error> error = file.isOpen() ? file.readAll(content) : file.error())
+        throw readError(path, *error);
     return content;
 }
 

@@ -1,6 +1,7 @@
 #include "HostWindow.h"
 
 #include "base/Localized.h"
+#include "base/SafeFileRead.h"
 #include "LibraryWatcher.h"
 #include "model/LibraryCodec.h"
 #include "platform/DesktopApplicationCatalog.h"
@@ -8,7 +9,6 @@
 #include "ui/appearance/DockIconPainter.h"
 
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -141,12 +141,13 @@ HostWindow::HostWindow(HostBundle bundle, const QString& libraryFile, QString st
 
 void HostWindow::reload()
 {
-    QFile file(m_watcher->libraryFile());
+    // The library is shared with other programs: a FIFO or a link to a device there must not hang the host.
+    const SafeFileRead file = readFileSafely(m_watcher->libraryFile(), SafeFile::libraryFileLimit);
     std::optional<DockFolderLibrary> library;
-    if (!file.exists())
+    if (file.isMissing())
         library = DockFolderLibrary{};
-    else if (file.open(QIODevice::ReadOnly))
-        library = decodeLibrary(file.readAll());
+    else if (file.succeeded())
+        library = decodeLibrary(file.bytes);
 
     // An unreadable file keeps what is shown; the next write will bring it back.
     m_status.isLibraryReadable = library.has_value();

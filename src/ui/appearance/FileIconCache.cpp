@@ -1,8 +1,10 @@
 #include "ui/appearance/FileIconCache.h"
 
+#include "base/SafeFileRead.h"
 #include "platform/PropertyList.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -149,7 +151,13 @@ QIcon FileIconCache::bundleIcon(const QString& bundlePath)
     const QString iconPath = bundleIconFilePath(bundlePath);
     if (iconPath.isEmpty())
         return {};
-    QImageReader reader(iconPath);
+    // Any bundle may name a FIFO or a link to a device as its icon.
+    SafeFileRead file = readFileSafely(iconPath, SafeFile::imageFileLimit);
+    if (!file.succeeded())
+        return {};
+    QBuffer buffer(&file.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     QIcon icon;
     // An ICNS file holds one image per size; the icon picks the nearest when drawn.
     const int count = std::max(1, reader.imageCount());

@@ -1,6 +1,9 @@
 #include "ui/appearance/HeifImage.h"
 
+#include "ui/appearance/ImageRepresentation.h"
+
 #include <QImageReader>
+#include <QList>
 
 #include <libheif/heif.h>
 #include <memory>
@@ -19,6 +22,34 @@ struct ImageDeleter
 {
     void operator()(heif_image* image) const { heif_image_release(image); }
 };
+using Handle = std::unique_ptr<heif_image_handle, HandleDeleter>;
+
+QSize sizeOf(const heif_image_handle* handle)
+{
+    return {heif_image_handle_get_width(handle), heif_image_handle_get_height(handle)};
+}
+
+// The primary image or one of its thumbnails, whichever comes closest to the square.
+Handle closestImage(Handle primary, int edge)
+{
+    const int count = heif_image_handle_get_number_of_thumbnails(primary.get());
+    if (count <= 0)
+        return primary;
+    QList<heif_item_id> ids(count);
+    const int listed = heif_image_handle_get_list_of_thumbnail_IDs(primary.get(), ids.data(), count);
+    Handle best;
+    for (int i = 0; i < listed; ++i) {
+        heif_image_handle* thumbnail = nullptr;
+        if (heif_image_handle_get_thumbnail(primary.get(), ids[i], &thumbnail).code != heif_error_Ok)
+            continue;
+        Handle candidate(thumbnail);
+        if (isBetterRepresentation(sizeOf(candidate.get()), best ? sizeOf(best.get()) : QSize(), edge))
+            best = std::move(candidate);
+    }
+    if (best && !isBetterRepresentation(sizeOf(primary.get()), sizeOf(best.get()), edge))
+        return best;
+    return primary;
+}
 
 } // namespace
 
@@ -33,7 +64,7 @@ bool isHeif(const QByteArray& bytes)
            heif_filetype_yes_supported;
 }
 
-QImage decode(const QByteArray& bytes)
+QImage decode(const QByteArray& bytes, int edge, qint64 maximumPixels)
 {
     if (!isHeif(bytes))
         return {};
@@ -46,12 +77,11 @@ QImage decode(const QByteArray& bytes)
     heif_image_handle* rawHandle = nullptr;
     if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
         return {};
-    std::unique_ptr<heif_image_handle, HandleDeleter> handle(rawHandle);
-    // The same bound as Qt's image readers: nothing larger than 256 MB of pixels is decoded.
-    const qint64 pixelCount =
-        qint64(heif_image_handle_get_width(handle.get())) * heif_image_handle_get_height(handle.get());
+    const Handle handle = closestImage(Handle(rawHandle), edge);
+    // Nothing past the caller's bound, nor past what Qt's own image readers may allocate.
+    const qint64 pixelCount = qint64(sizeOf(handle.get()).width()) * sizeOf(handle.get()).height();
     const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
-    if (pixelCount <= 0 || (limitBytes > 0 && pixelCount * 4 > limitBytes))
+    if (pixelCount <= 0 || pixelCount > maximumPixels || (limitBytes > 0 && pixelCount * 4 > limitBytes))
         return {};
     heif_image* rawImage = nullptr;
     if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code !=

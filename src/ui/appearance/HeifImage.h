@@ -9,7 +9,9 @@ namespace HeifImage {
 // Whether the bytes start like a HEIF file that the decoder supports.
 bool isHeif(const QByteArray& bytes);
 
-// The primary image with its rotation and mirroring applied; a null image when the bytes do not decode.
-QImage decode(const QByteArray& bytes);
+// The primary image, or the thumbnail stored with it that is closest to a square of edge pixels
+// (isBetterRepresentation), with its rotation and mirroring applied. A null image when the bytes do not
+// decode or the chosen image declares more than maximumPixels pixels.
+QImage decode(const QByteArray& bytes, int edge, qint64 maximumPixels);
 
 } // namespace HeifImage

@@ -22,6 +22,7 @@
 #include <QDropEvent>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -599,8 +600,14 @@ void CompanionFolderDetail::openIconImagePanel()
     connect(panel, &QFileDialog::fileSelected, m_store.data(), [store = m_store, id = folderID()](const QString& path) {
         if (!store)
             return;
-        if (const std::optional<QByteArray> png = importCustomIcon(path))
-            store->setCustomIcon(png, id);
+        // Decoded on the thread pool; the result comes back on the main thread while the store lives.
+        auto* import = new QFutureWatcher<std::optional<QByteArray>>(store.data());
+        connect(import, &QFutureWatcherBase::finished, store.data(), [store, id, import] {
+            import->deleteLater();
+            if (const std::optional<QByteArray> png = import->result(); png && store)
+                store->setCustomIcon(png, id);
+        });
+        import->setFuture(importCustomIconInBackground(path));
     });
     panel->show();
 }
