@@ -1,10 +1,12 @@
 #include "platform/LinuxFileIcons.h"
 
 #include "platform/BundleInfo.h"
+#include "platform/DesktopApplicationCatalog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace {
 
@@ -45,4 +47,15 @@ std::optional<QByteArray> LinuxFileIcons::iconImage(const QString& path) const
     if (bytes.isEmpty())
         return std::nullopt;
     return bytes;
+}
+
+std::optional<IconReference> LinuxFileIcons::desktopEntryIcon(const QString& entryPath) const
+{
+    if (!entryPath.endsWith(QLatin1String(".desktop")))
+        return std::nullopt;
+    // The catalog describes one entry the way the picker lists it, whether or not the desktop would show it.
+    const auto application = DesktopApplicationCatalog({}).application(QUrl::fromLocalFile(entryPath));
+    if (!application)
+        return std::nullopt;
+    return IconReference{.themeName = application->iconName, .filePath = application->iconPath};
 }
