@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QUrl>
 
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -283,11 +284,10 @@ TEST_F(FileIconCacheTest, MemoryStaysWithinItsBoundDroppingTheLeastRecentlyDrawn
     EXPECT_EQ(cache.memoryCost(), 0);
 }
 
-// A thumbnail on disk: the file of the one decoded size of the icon file, if there is exactly one.
+// The one thumbnail on disk; empty while there is none or more than one.
 QString onlyThumbnail()
 {
-    const QStringList files =
-        QDir(FileIconCache::diskCacheDirectory()).entryList({QStringLiteral("*.png")}, QDir::Files);
+    const QStringList files = QDir(FileIconCache::diskCacheDirectory()).entryList(QDir::Files);
     return files.size() == 1 ? FileIconCache::diskCacheDirectory() + u'/' + files.first() : QString();
 }
 
@@ -301,23 +301,32 @@ TEST_F(FileIconCacheTest, DecodedSizesAreKeptOnDiskUntilTheirSourceChanges)
     ASSERT_TRUE(waitUntil([] { return !onlyThumbnail().isEmpty(); }));
     const QString thumbnail = onlyThumbnail();
 
-    // A later run reads the thumbnail instead of the icon file: one painted over stays what it says.
-    QImageReader reader(thumbnail);
-    const QString source = reader.text(QStringLiteral("source"));
-    ASSERT_FALSE(source.isEmpty());
-    QImage repainted(48, 48, QImage::Format_ARGB32);
-    repainted.fill(Qt::yellow);
-    repainted.setText(QStringLiteral("source"), source);
-    ASSERT_TRUE(repainted.save(thumbnail, "PNG"));
+    // A later run reads the thumbnail instead of the icon file: its pixels, which end the file, painted over
+    // stay what they say.
+    QByteArray bytes = readFile(thumbnail);
+    const qsizetype pixelBytes = 48 * 48 * 4;
+    ASSERT_GT(bytes.size(), pixelBytes);
+    const QRgb yellow = qRgba(255, 255, 0, 255);
+    for (qsizetype at = bytes.size() - pixelBytes; at < bytes.size(); at += 4)
+        std::memcpy(bytes.data() + at, &yellow, 4);
+    ASSERT_TRUE(writeFile(thumbnail, bytes));
     cache.clear();
     EXPECT_TRUE(near(centreOf(cache.image(bundle, 48)), Qt::yellow));
 
-    // A new icon file is another file: the thumbnail no longer counts and is written anew.
+    // Cut short, it does not count.
+    ASSERT_TRUE(writeFile(thumbnail, bytes.left(bytes.size() - 4)));
+    cache.clear();
+    EXPECT_TRUE(near(centreOf(cache.image(bundle, 48)), Qt::red));
+
+    // A new icon file is another state of the source: the thumbnail no longer counts and is written anew.
     writeFile(bundle + QStringLiteral("/Contents/Resources/AppIcon.icns"), solidImage(Qt::blue, 128, "ICNS"));
     cache.clear();
     EXPECT_TRUE(near(centreOf(cache.image(bundle, 48)), Qt::blue));
     cache.writePendingThumbnails();
-    EXPECT_TRUE(near(centreOf(QImage(thumbnail)), Qt::blue));
+    cache.clear();
+    writeFile(bundle + QStringLiteral("/Contents/Resources/Unrelated"), "x");
+    EXPECT_TRUE(near(centreOf(cache.image(bundle, 48)), Qt::blue));
+    EXPECT_EQ(onlyThumbnail(), thumbnail);
 }
 
 TEST(GenericApplicationIconTest, IsSharpAtEverySize)

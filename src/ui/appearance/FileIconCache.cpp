@@ -26,14 +26,69 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <tuple>
 #include <utility>
 
 namespace {
 
-// The text chunk of a thumbnail that says which state of its source it was decoded from.
-const QString thumbnailSourceKey = QStringLiteral("source");
+// A thumbnail is the decoded pixels as they are in memory, behind a header: magic, version, width, height,
+// the length of the source's stamp and the stamp itself (UTF-8). Reading one back is a read and a copy: no
+// image plugin, no inflating. The folder belongs to this machine, so the byte order is the machine's.
+constexpr char thumbnailMagic[4] = {'O', 'V', 'C', 'T'};
+constexpr quint32 thumbnailVersion = 1;
+constexpr QImage::Format thumbnailFormat = QImage::Format_ARGB32_Premultiplied;
+constexpr int largestThumbnailEdge = 4096;
+
+struct ThumbnailHeader
+{
+    char magic[4];
+    quint32 version;
+    quint32 width;
+    quint32 height;
+    quint32 stampLength;
+};
+
+QByteArray encodeThumbnail(const QImage& decoded, const QString& stamp)
+{
+    const QImage image = decoded.convertToFormat(thumbnailFormat);
+    const QByteArray stampBytes = stamp.toUtf8();
+    ThumbnailHeader header{};
+    std::copy(std::begin(thumbnailMagic), std::end(thumbnailMagic), header.magic);
+    header.version = thumbnailVersion;
+    header.width = quint32(image.width());
+    header.height = quint32(image.height());
+    header.stampLength = quint32(stampBytes.size());
+    QByteArray bytes(reinterpret_cast<const char*>(&header), sizeof header);
+    bytes += stampBytes;
+    for (int y = 0; y < image.height(); ++y)
+        bytes.append(reinterpret_cast<const char*>(image.constScanLine(y)), qsizetype(image.width()) * 4);
+    return bytes;
+}
+
+QImage decodeThumbnail(const QByteArray& bytes, const QString& stamp)
+{
+    ThumbnailHeader header{};
+    if (bytes.size() < qsizetype(sizeof header))
+        return {};
+    std::memcpy(&header, bytes.constData(), sizeof header);
+    const QByteArray stampBytes = stamp.toUtf8();
+    if (!std::equal(std::begin(thumbnailMagic), std::end(thumbnailMagic), header.magic) ||
+        header.version != thumbnailVersion || header.width == 0 || header.height == 0 ||
+        header.width > largestThumbnailEdge || header.height > largestThumbnailEdge ||
+        header.stampLength != quint32(stampBytes.size()))
+        return {};
+    const qsizetype rowBytes = qsizetype(header.width) * 4;
+    const qsizetype pixelsAt = qsizetype(sizeof header) + stampBytes.size();
+    if (bytes.size() != pixelsAt + rowBytes * qsizetype(header.height) ||
+        QByteArrayView(bytes).sliced(sizeof header, stampBytes.size()) != stampBytes)
+        return {};
+    QImage image(int(header.width), int(header.height), thumbnailFormat);
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(image.scanLine(y), bytes.constData() + pixelsAt + rowBytes * y, size_t(rowBytes));
+    return image;
+}
 const QString genericApplicationThemeName = QStringLiteral("application-x-executable");
 
 // The drawn generic application icon: a neutral tile with a window on it.
@@ -395,7 +450,7 @@ QImage FileIconCache::decodeFile(const QString& path, const Source& source, int 
     const QByteArray name =
         QCryptographicHash::hash((source.imageFile + u'|' + QString::number(pixels)).toUtf8(), QCryptographicHash::Sha1)
             .toHex();
-    const QString thumbnail = diskCacheDirectory() + u'/' + QString::fromLatin1(name) + QStringLiteral(".png");
+    const QString thumbnail = diskCacheDirectory() + u'/' + QString::fromLatin1(name) + QStringLiteral(".thumbnail");
     if (QImage kept = readThumbnail(thumbnail, source.stamp); !kept.isNull())
         return kept;
     QImage decoded;
@@ -419,10 +474,10 @@ QString FileIconCache::diskCacheDirectory()
 
 QImage FileIconCache::readThumbnail(const QString& file, const QString& stamp) const
 {
-    QImageReader reader(file, "png");
-    if (!reader.canRead() || reader.text(thumbnailSourceKey) != stamp)
+    QFile thumbnail(file);
+    if (!thumbnail.open(QIODevice::ReadOnly))
         return {};
-    return reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return decodeThumbnail(thumbnail.readAll(), stamp);
 }
 
 void FileIconCache::keepThumbnail(const QString& file, const QString& stamp, const QImage& image)
@@ -449,11 +504,10 @@ void FileIconCache::writePendingThumbnails()
         return;
     }
     for (const PendingThumbnail& thumbnail : pending) {
-        QImage image = thumbnail.image;
-        image.setText(thumbnailSourceKey, thumbnail.stamp);
+        const QByteArray bytes = encodeThumbnail(thumbnail.image, thumbnail.stamp);
         QSaveFile file(thumbnail.file);
         // A thumbnail that cannot be kept only costs the next run a decode.
-        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
             qCDebug(uiAppearanceLog) << "An icon thumbnail could not be written:" << thumbnail.file
                                      << file.errorString();
     }
