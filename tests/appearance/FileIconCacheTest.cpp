@@ -329,6 +329,28 @@ TEST_F(FileIconCacheTest, DecodedSizesAreKeptOnDiskUntilTheirSourceChanges)
     EXPECT_EQ(onlyThumbnail(), thumbnail);
 }
 
+TEST_F(FileIconCacheTest, PrefetchDecodesTheBundlesOfAGridSideBySide)
+{
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::cyan, Qt::magenta, Qt::yellow};
+    QStringList paths;
+    for (const QColor& colour : colours) {
+        paths.append(makeAppBundle(apps, colour.name().mid(1), colour, QStringLiteral("AppIcon"),
+                                   QStringLiteral("AppIcon.icns")));
+    }
+    writeFile(home.filePath(QStringLiteral("notes.txt")), "text");
+    // Other paths are left to the paint; the same bundle twice is decoded once.
+    cache.prefetch(paths + QStringList{home.filePath(QStringLiteral("notes.txt")), apps + QStringLiteral("/Gone.app"),
+                                       paths.first() + u'/'},
+                   53);
+    const qint64 held = cache.memoryCost();
+    EXPECT_EQ(held, qint64(std::size(colours)) * 53 * 53 * 4);
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        EXPECT_TRUE(near(centreOf(cache.image(paths[i], 53)), colours[i])) << i;
+    EXPECT_EQ(cache.memoryCost(), held) << "served from what was decoded";
+    cache.writePendingThumbnails();
+    EXPECT_EQ(QDir(FileIconCache::diskCacheDirectory()).entryList(QDir::Files).size(), paths.size());
+}
+
 TEST(GenericApplicationIconTest, IsSharpAtEverySize)
 {
     // Guards against a small glyph scaled up: its edges would spread over many pixels.

@@ -139,6 +139,14 @@ QImage coveringTile(const QImage& image, qreal edge, qreal radius, qreal scale)
 
 } // namespace
 
+QStringList itemPaths(const DockIconAppearance& appearance, qsizetype count)
+{
+    QStringList paths;
+    for (qsizetype i = 0; i < std::min(count, appearance.items.size()); ++i)
+        paths.append(appearance.items[i].url.toLocalFile());
+    return paths;
+}
+
 DockIconAppearance DockIconAppearance::fromFolder(const DockFolder& folder)
 {
     return DockIconAppearance{
@@ -301,6 +309,7 @@ void paintContent(QPainter& painter, const QRectF& iconRect, const DockIconGeome
         const qreal scale = deviceScale(painter);
         const QColor placeholder = SemanticColors::withOpacity(white, placeholderOpacity);
         FileIconCache& icons = FileIconCache::shared();
+        icons.prefetch(itemPaths(appearance, geometry.cells.size()), int(std::lround(geometry.tileEdge * scale)));
         for (qsizetype i = 0; i < geometry.cells.size(); ++i) {
             const QRectF cell = geometry.cells[i].translated(iconRect.topLeft());
             if (i < appearance.items.size()) {

@@ -27,6 +27,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -445,25 +446,81 @@ QImage FileIconCache::decode(const QString& path, const Source& source, int pixe
     return renderIcon(m_provider.icon(QFileIconProvider::File), pixels);
 }
 
-QImage FileIconCache::decodeFile(const QString& path, const Source& source, int pixels)
+QString FileIconCache::thumbnailFile(const Source& source, int pixels)
 {
     const QByteArray name =
         QCryptographicHash::hash((source.imageFile + u'|' + QString::number(pixels)).toUtf8(), QCryptographicHash::Sha1)
             .toHex();
-    const QString thumbnail = diskCacheDirectory() + u'/' + QString::fromLatin1(name) + QStringLiteral(".thumbnail");
+    return diskCacheDirectory() + u'/' + QString::fromLatin1(name) + QStringLiteral(".thumbnail");
+}
+
+FileIconCache::Loaded FileIconCache::load(const FileIcons* icons, const QString& path, const Source& source,
+                                          const QString& thumbnail, int pixels)
+{
     if (QImage kept = readThumbnail(thumbnail, source.stamp); !kept.isNull())
-        return kept;
+        return {std::move(kept), false};
     QImage decoded;
     if (source.kind == Kind::Bundle) {
-        decoded = bundleIcon(path, pixels);
+        decoded = decodeBundle(icons, path, pixels);
     } else {
         QFile file(source.imageFile);
         if (file.open(QIODevice::ReadOnly))
             decoded = decodeNearest(&file, pixels);
     }
-    if (!decoded.isNull())
-        keepThumbnail(thumbnail, source.stamp, decoded);
-    return decoded;
+    return {std::move(decoded), true};
+}
+
+QImage FileIconCache::decodeFile(const QString& path, const Source& source, int pixels)
+{
+    const QString thumbnail = thumbnailFile(source, pixels);
+    Loaded loaded = load(m_fileIcons.get(), path, source, thumbnail, pixels);
+    if (loaded.isFresh && !loaded.image.isNull())
+        keepThumbnail(thumbnail, source.stamp, loaded.image);
+    return std::move(loaded.image);
+}
+
+void FileIconCache::prefetch(const QStringList& paths, int pixels)
+{
+    pixels = std::max(1, pixels);
+    struct Job
+    {
+        QString path;
+        Source source;
+        QString cacheKey;
+        QString thumbnail;
+        std::future<Loaded> result;
+    };
+    std::vector<Job> jobs;
+    for (const QString& path : paths) {
+        const QString key = cleaned(path);
+        Source source = sourceOf(key);
+        if (source.imageFile.isEmpty() || source.isMissing)
+            continue;
+        QString cacheKey = QString::number(pixels) + u'|' + source.stamp + u'|' + key;
+        if (m_images.contains(cacheKey) ||
+            std::ranges::any_of(jobs, [&](const Job& job) { return job.cacheKey == cacheKey; }))
+            continue;
+        jobs.push_back(Job{key, std::move(source), std::move(cacheKey), {}, {}});
+    }
+    if (jobs.size() < 2)
+        return;
+    // Reading and decoding touch nothing of the cache: the files, the platform's pictures and new images.
+    const FileIcons* icons = m_fileIcons.get();
+    for (Job& job : jobs) {
+        job.thumbnail = thumbnailFile(job.source, pixels);
+        job.result =
+            std::async(std::launch::async, &FileIconCache::load, icons, job.path, job.source, job.thumbnail, pixels);
+    }
+    for (Job& job : jobs) {
+        Loaded loaded = job.result.get();
+        // What did not decode is left to the paint, which falls back as it always does.
+        if (loaded.image.isNull())
+            continue;
+        if (loaded.isFresh)
+            keepThumbnail(job.thumbnail, job.source.stamp, loaded.image);
+        const qsizetype cost = std::max<qsizetype>(1, loaded.image.sizeInBytes());
+        m_images.insert(job.cacheKey, new QImage(std::move(loaded.image)), cost);
+    }
 }
 
 QString FileIconCache::diskCacheDirectory()
@@ -472,7 +529,7 @@ QString FileIconCache::diskCacheDirectory()
            QStringLiteral("/orvane-companion/icons");
 }
 
-QImage FileIconCache::readThumbnail(const QString& file, const QString& stamp) const
+QImage FileIconCache::readThumbnail(const QString& file, const QString& stamp)
 {
     QFile thumbnail(file);
     if (!thumbnail.open(QIODevice::ReadOnly))
@@ -515,9 +572,14 @@ void FileIconCache::writePendingThumbnails()
 
 QImage FileIconCache::bundleIcon(const QString& bundlePath, int pixels)
 {
-    if (!m_fileIcons)
+    return decodeBundle(m_fileIcons.get(), cleaned(bundlePath), pixels);
+}
+
+QImage FileIconCache::decodeBundle(const FileIcons* icons, const QString& bundlePath, int pixels)
+{
+    if (!icons)
         return {};
-    std::optional<QByteArray> bytes = m_fileIcons->iconImage(cleaned(bundlePath));
+    std::optional<QByteArray> bytes = icons->iconImage(bundlePath);
     if (!bytes)
         return {};
     QBuffer buffer(&*bytes);

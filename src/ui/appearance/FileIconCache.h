@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -43,6 +44,11 @@ public:
     QImage image(const QString& path, int pixels);
     // The same for an edge in points at a device pixel ratio, with that ratio set.
     QPixmap pixmap(const QString& path, qreal edge, qreal devicePixelRatio);
+
+    // Decodes side by side, on threads of their own, the icons of bundles and image files among the paths that
+    // are not held at this size yet, so that the first paint of a grid of them waits for about one decode
+    // rather than one after another. Theme and file-type icons are left to the paint.
+    void prefetch(const QStringList& paths, int pixels);
 
     // The icon rendered into a square of the given edge (in points) at the given device pixel ratio, its
     // drawing clipped to corner radius 0.22 × edge. Kept, so that redrawing a grid costs one blit per cell.
@@ -100,6 +106,12 @@ private:
         QString themeName;
         QString filePath;
     };
+    struct Loaded
+    {
+        QImage image;
+        // Decoded from the original rather than read from its thumbnail.
+        bool isFresh = false;
+    };
     struct PendingThumbnail
     {
         QString file;
@@ -113,7 +125,12 @@ private:
     Source sourceOf(const QString& path);
     QImage decode(const QString& path, const Source& source, int pixels);
     QImage decodeFile(const QString& path, const Source& source, int pixels);
-    QImage readThumbnail(const QString& file, const QString& stamp) const;
+    static QString thumbnailFile(const Source& source, int pixels);
+    // Touches nothing of the cache, so it runs on any thread.
+    static Loaded load(const FileIcons* icons, const QString& path, const Source& source, const QString& thumbnail,
+                       int pixels);
+    static QImage decodeBundle(const FileIcons* icons, const QString& bundlePath, int pixels);
+    static QImage readThumbnail(const QString& file, const QString& stamp);
     void keepThumbnail(const QString& file, const QString& stamp, const QImage& image);
 
     std::shared_ptr<FileIcons> m_fileIcons;
