@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace AppearanceFixtures;
 
@@ -83,6 +84,8 @@ TEST_F(DesktopEntryIconsTest, EntryIconIsTheThemeIconAtItsSharpestSizeOrItsImage
     const QString svg = home.filePath(QStringLiteral("opt/drawing.svg"));
     writeFile(svg, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
                    "<rect width=\"16\" height=\"16\" fill=\"#ff00ff\"/></svg>");
+    const QString fifo = home.filePath(QStringLiteral("opt/pipe.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QImage generic = FileIconCache::renderIcon(FileIconCache::genericApplicationIcon(), 112);
     struct Case
     {
@@ -98,6 +101,8 @@ TEST_F(DesktopEntryIconsTest, EntryIconIsTheThemeIconAtItsSharpestSizeOrItsImage
         {"no icon", {}, std::nullopt},
         {"unknown name", "Icon=org.example.NoSuchIcon", std::nullopt},
         {"image file gone", "Icon=" + home.filePath(QStringLiteral("opt/gone.png")).toUtf8(), std::nullopt},
+        // Guards against waiting for ever on a read of a pipe named as the icon.
+        {"image file is a pipe", "Icon=" + fifo.toUtf8(), std::nullopt},
     };
     int number = 0;
     for (const Case& c : cases) {

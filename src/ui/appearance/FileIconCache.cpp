@@ -150,6 +150,14 @@ QImage fitted(const QImage& image, int pixels)
     return square;
 }
 
+// Any desktop entry may name a FIFO or a device as its icon, which a read would wait on for ever.
+bool isPlainImageFile(const QString& path)
+{
+    constexpr qint64 largestImageFile = 64 * 1024 * 1024;
+    const std::optional<struct stat> status = FileStatus::ofPath(path);
+    return status && S_ISREG(status->st_mode) && status->st_size <= largestImageFile;
+}
+
 int edgeOf(const QSize& size)
 {
     return std::min(size.width(), size.height());
@@ -462,7 +470,7 @@ FileIconCache::Loaded FileIconCache::load(const FileIcons* icons, const QString&
     QImage decoded;
     if (source.kind == Kind::Bundle) {
         decoded = decodeBundle(icons, path, pixels);
-    } else {
+    } else if (isPlainImageFile(source.imageFile)) {
         QFile file(source.imageFile);
         if (file.open(QIODevice::ReadOnly))
             decoded = decodeNearest(&file, pixels);
