@@ -7,7 +7,9 @@
 #include "base/Localized.h"
 #include "store/CompanionStore.h"
 #include "ui/appearance/DockIconPainter.h"
+#include "ui/appearance/FileIconCache.h"
 #include "ui/kit/CompanionWindowBackground.h"
+#include "ui/kit/Symbols.h"
 #include "ui/window/CompanionView.h"
 
 #include <QAction>
@@ -24,6 +26,15 @@ namespace {
 constexpr int preferredWidth = 1180;
 constexpr int preferredHeight = 840;
 
+// The views draw with the system's pictures of files and the font in the program's bundle. They are handed
+// over before the store starts, since its start-up may already draw the launcher icons of Dock apps.
+CompanionEnvironment withDrawingServices(CompanionEnvironment environment)
+{
+    FileIconCache::shared().setFileIcons(environment.fileIcons);
+    Symbols::setMainBundle(environment.mainBundle);
+    return environment;
+}
+
 } // namespace
 
 OrvaneCompanionApp::OrvaneCompanionApp(QObject* parent)
@@ -33,7 +44,8 @@ OrvaneCompanionApp::OrvaneCompanionApp(QObject* parent)
 // Launchers of Dock apps show the icon the editor previews.
 OrvaneCompanionApp::OrvaneCompanionApp(CompanionEnvironment environment, QObject* parent)
     : QObject(parent)
-    , m_store(std::make_unique<CompanionStore>(std::move(environment), &DockIconPainter::launcherIconPng))
+    , m_store(std::make_unique<CompanionStore>(withDrawingServices(std::move(environment)),
+                                               &DockIconPainter::launcherIconPng))
 {
     buildWindow();
 }

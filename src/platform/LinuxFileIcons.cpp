@@ -2,9 +2,11 @@
 
 #include "base/SafeFileRead.h"
 #include "platform/BundleInfo.h"
+#include "platform/DesktopApplicationCatalog.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace {
 
@@ -40,4 +42,15 @@ std::optional<QByteArray> LinuxFileIcons::iconImage(const QString& path) const
     if (!file.succeeded() || file.bytes.isEmpty())
         return std::nullopt;
     return std::move(file.bytes);
+}
+
+std::optional<IconReference> LinuxFileIcons::desktopEntryIcon(const QString& entryPath) const
+{
+    if (!entryPath.endsWith(QLatin1String(".desktop")))
+        return std::nullopt;
+    // The catalog describes one entry the way the picker lists it, whether or not the desktop would show it.
+    const auto application = DesktopApplicationCatalog({}).application(QUrl::fromLocalFile(entryPath));
+    if (!application)
+        return std::nullopt;
+    return IconReference{.themeName = application->iconName, .filePath = application->iconPath};
 }

@@ -1,10 +1,13 @@
 #include "AppearanceFixtures.h"
 
 #include "support/TempHome.h"
+#include "support/TestEnvironment.h"
+#include "ui/appearance/FileIconCache.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QtEndian>
 #include <QUrl>
 #include <QUuid>
 
@@ -12,6 +15,25 @@
 #include <cstdlib>
 
 namespace AppearanceFixtures {
+
+void useSystemFileIcons()
+{
+    FileIconCache::shared().setFileIcons(testEnvironment().fileIcons);
+}
+
+QByteArray icnsFile(const QList<IcnsEntry>& entries)
+{
+    const auto bigEndian = [](quint32 value) {
+        const quint32 big = qToBigEndian(value);
+        return QByteArray(reinterpret_cast<const char*>(&big), 4);
+    };
+    QByteArray body;
+    for (const IcnsEntry& entry : entries) {
+        const QByteArray png = solidImage(entry.color, entry.edge, "PNG");
+        body += QByteArray(entry.type, 4) + bigEndian(quint32(8 + png.size())) + png;
+    }
+    return "icns" + bigEndian(quint32(8 + body.size())) + body;
+}
 
 QByteArray solidImage(const QColor& color, int edge, const char* format)
 {

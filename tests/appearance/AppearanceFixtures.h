@@ -12,6 +12,19 @@
 
 namespace AppearanceFixtures {
 
+// Gives the icon cache the system's pictures of files, as the program's shell does, and empties it.
+void useSystemFileIcons();
+
+// An ICNS file of PNG entries, each a solid colour under its type code ("icp4" 16 pixels ... "ic10" 1024),
+// in the order given.
+struct IcnsEntry
+{
+    const char* type;
+    int edge;
+    QColor color;
+};
+QByteArray icnsFile(const QList<IcnsEntry>& entries);
+
 // A solid-colour image encoded in the given format ("PNG", "ICNS").
 QByteArray solidImage(const QColor& color, int edge, const char* format);
 

@@ -43,7 +43,7 @@ QImage renderFolder(const DockFolder& folder, ColorScheme scheme = ColorScheme::
 class DockIconPreviewTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { FileIconCache::shared().clear(); }
+    void SetUp() override { useSystemFileIcons(); }
 
     TempHome home;
 };

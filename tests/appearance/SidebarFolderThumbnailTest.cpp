@@ -43,7 +43,7 @@ qreal glyphWidth(const QImage& image, qreal size)
 class SidebarFolderThumbnailTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { FileIconCache::shared().clear(); }
+    void SetUp() override { useSystemFileIcons(); }
 
     TempHome home;
 };

@@ -1,6 +1,7 @@
 #include "ui/kit/Symbols.h"
 
 #include "platform/BuildSettings.h"
+#include "platform/PlistMainBundle.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -139,21 +140,25 @@ TEST(SymbolsTest, HeavierWeightsKeepCutOutsOpen)
     }
 }
 
-TEST(SymbolsTest, FontComesFromTheProgramsBundleWithTheSystemFileAsFallback)
+TEST(SymbolsTest, FontComesFromTheProgramsBundleWithTheRepositoryCopyAsFallback)
 {
-    const QString system = QString::fromUtf8(BuildSettings::symbolFontFile);
+    const QString repositoryCopy = QString::fromUtf8(BuildSettings::symbolFontFile);
     ASSERT_TRUE(qEnvironmentVariableIsSet("OVC_BUNDLE_ROOT")) << "the build's bundle folder, set by ctest";
     const QString bundle = qEnvironmentVariable("OVC_BUNDLE_ROOT") + QStringLiteral("/Orvane Companion.app");
-    const QString bundled = Symbols::fontFileFor(bundle);
-    // The build put its copy there.
-    EXPECT_EQ(bundled, bundle + QStringLiteral("/Contents/Resources/") + QFileInfo(system).fileName());
-    EXPECT_EQ(readFile(bundled), readFile(system));
+    const PlistMainBundle programBundle(bundle);
+    const QString bundled = Symbols::fontFileFor(&programBundle);
+    // The build put its copy among the bundle's resources.
+    EXPECT_EQ(bundled, bundle + QStringLiteral("/Contents/Resources/") + QFileInfo(repositoryCopy).fileName());
+    EXPECT_EQ(readFile(bundled), readFile(repositoryCopy));
     EXPECT_TRUE(QRawFont(bundled, 20).isValid());
 
     TempHome home;
     QDir().mkpath(home.filePath(QStringLiteral("Bare.app/Contents/Resources")));
-    EXPECT_EQ(Symbols::fontFileFor(home.filePath(QStringLiteral("Bare.app"))), system);
-    EXPECT_EQ(Symbols::fontFileFor(QString()), system);
+    const PlistMainBundle bare(home.filePath(QStringLiteral("Bare.app")));
+    const PlistMainBundle none{QString()};
+    EXPECT_EQ(Symbols::fontFileFor(&bare), repositoryCopy);
+    EXPECT_EQ(Symbols::fontFileFor(&none), repositoryCopy);
+    EXPECT_EQ(Symbols::fontFileFor(nullptr), repositoryCopy);
 }
 
 TEST(SymbolsTest, IconIsSharpAtTheRequestedPixelRatio)

@@ -185,17 +185,33 @@ TEST_F(ItemsGridTest, TheDraggedCellIsDrawnDimmed)
     FolderItemGridCell* cell = cellAt(2);
     const QPoint iconCentre = cell->mapTo(grid.get(), FolderItemGridCell::cellRect().center().toPoint() -
                                                           QPoint(0, int(FolderItemGridCell::iconSize) / 4));
+    // How far the icon's middle differs from the ground, on average over its pixels and channels: drawing at an
+    // opacity scales it by that opacity, whatever the icon looks like.
     const auto contrast = [&] {
         const QImage shown = grid->grab().toImage();
-        const QColor icon = shown.pixelColor(iconCentre * shown.devicePixelRatio());
-        const QColor background = shown.pixelColor(QPoint(3, 3) * shown.devicePixelRatio());
-        return std::abs(icon.lightness() - background.lightness()) + std::abs(icon.hue() - background.hue()) / 4;
+        const qreal ratio = shown.devicePixelRatio();
+        // The ground beside the icon, between the cells.
+        const QColor background = shown.pixelColor((iconCentre - QPoint(int(FolderItemGridCell::iconSize), 0)) * ratio);
+        const int half = int(FolderItemGridCell::iconSize * ratio / 4);
+        const QPoint centre = iconCentre * ratio;
+        qint64 sum = 0;
+        int count = 0;
+        for (int y = centre.y() - half; y < centre.y() + half; ++y) {
+            for (int x = centre.x() - half; x < centre.x() + half; ++x) {
+                const QColor pixel = shown.pixelColor(x, y);
+                sum += std::abs(pixel.red() - background.red()) + std::abs(pixel.green() - background.green()) +
+                       std::abs(pixel.blue() - background.blue());
+                count += 3;
+            }
+        }
+        return int(100 * sum / std::max(1, count));
     };
     const int normal = contrast();
-    ASSERT_GT(normal, 20);
+    ASSERT_GT(normal, 200);
     grid->setDraggedItemID(cell->item().id);
-    // At 35 % opacity the icon keeps about a third of its contrast with what lies behind it.
-    EXPECT_TRUE(waitUntil([&] { return contrast() < normal / 2; }));
+    // At 35 % opacity and 95 % of its size the icon keeps well under two thirds of its difference from the ground
+    // (the light page of a text file, drawn smaller, leaves more of the ground in the middle than before).
+    EXPECT_TRUE(waitUntil([&] { return contrast() < normal * 2 / 3; }));
     grid->setDraggedItemID(std::nullopt);
     EXPECT_TRUE(waitUntil([&] { return contrast() > normal * 9 / 10; }));
 }

@@ -91,4 +91,57 @@ TEST_P(FileIconsSpecialFileTest, IconFileThatIsNoRegularFileGivesNoImage)
 INSTANTIATE_TEST_SUITE_P(Placed, FileIconsSpecialFileTest, ::testing::ValuesIn(allSpecialFiles),
                          [](const auto& info) { return std::string(specialFileName(info.param)); });
 
+struct EntryIconCase
+{
+    const char* label;
+    // The entry's file; nothing for one that is not there.
+    std::optional<QByteArray> entry;
+    std::optional<IconReference> expected;
+};
+
+class DesktopEntryIcon : public ::testing::TestWithParam<EntryIconCase>
+{
+protected:
+    TempHome home;
+    std::shared_ptr<FileIcons> icons = testEnvironment().fileIcons;
+};
+
+TEST_P(DesktopEntryIcon, IsWhatItsIconKeyNames)
+{
+    const QString path = home.filePath(".local/share/applications/org.example.Editor.desktop");
+    if (GetParam().entry) {
+        ASSERT_TRUE(writeFile(path, *GetParam().entry));
+    }
+    EXPECT_EQ(icons->desktopEntryIcon(path), GetParam().expected);
+}
+
+const EntryIconCase entryIconCases[] = {
+    {"ThemeName", "[Desktop Entry]\nType=Application\nName=Editor\nExec=true\nIcon=accessories-text-editor\n",
+     IconReference{.themeName = "accessories-text-editor", .filePath = {}}},
+    // Desktop files often name a theme icon by its file name; the desktop drops the extension.
+    {"ThemeNameWithExtension", "[Desktop Entry]\nType=Application\nName=Editor\nExec=true\nIcon=editor.png\n",
+     IconReference{.themeName = "editor", .filePath = {}}},
+    {"ImageFile", "[Desktop Entry]\nType=Application\nName=Editor\nExec=true\nIcon=/opt/editor/editor.png\n",
+     IconReference{.themeName = {}, .filePath = "/opt/editor/editor.png"}},
+    {"NoIcon", "[Desktop Entry]\nType=Application\nName=Editor\nExec=true\n", IconReference{}},
+    {"Gone", std::nullopt, std::nullopt},
+    {"NotAnApplication", "[Desktop Entry]\nType=Link\nName=Site\nURL=https://example.org\nIcon=web-browser\n",
+     std::nullopt},
+    {"ProgramMissing",
+     "[Desktop Entry]\nType=Application\nName=Editor\nExec=true\nTryExec=/nonexistent/editor\nIcon=editor\n",
+     std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Entries, DesktopEntryIcon, ::testing::ValuesIn(entryIconCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(FileIconsTest, OnlyDesktopEntriesNameAnIcon)
+{
+    TempHome home;
+    const std::shared_ptr<FileIcons> icons = testEnvironment().fileIcons;
+    const QByteArray entry = "[Desktop Entry]\nType=Application\nName=Editor\nExec=true\nIcon=editor\n";
+    ASSERT_TRUE(writeFile(home.filePath("editor.txt"), entry));
+    EXPECT_EQ(icons->desktopEntryIcon(home.filePath("editor.txt")), std::nullopt);
+}
+
 } // namespace

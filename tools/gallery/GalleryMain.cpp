@@ -5,8 +5,10 @@
 #include "GridGallery.h"
 #include "model/DockFolder.h"
 #include "PickerGallery.h"
+#include "platform/CompanionEnvironment.h"
 #include "TransitionGallery.h"
 #include "ui/appearance/DockIconPainter.h"
+#include "ui/appearance/FileIconCache.h"
 #include "ui/kit/ColorScheme.h"
 #include "ui/kit/CompanionCardBackground.h"
 #include "ui/kit/CompanionLook.h"
@@ -283,6 +285,8 @@ QImage symbolSheet(ColorScheme scheme)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The sample items' pictures come from the system, as the program's own do.
+    FileIconCache::shared().setFileIcons(CompanionEnvironment::production().fileIcons);
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() != 2) {
         QTextStream(stderr) << "usage: orvane-gallery <output folder>\n";

@@ -6,7 +6,10 @@
 #include "model/LibraryCodec.h"
 #include "platform/DesktopApplicationCatalog.h"
 #include "platform/DesktopEntryLaunch.h"
+#include "platform/LinuxFileIcons.h"
 #include "ui/appearance/DockIconPainter.h"
+#include "ui/appearance/FileIconCache.h"
+#include "ui/appearance/IconTheme.h"
 
 #include <QDesktopServices>
 #include <QFileIconProvider>
@@ -15,7 +18,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -24,29 +26,6 @@
 namespace {
 
 constexpr int urlRole = Qt::UserRole + 1;
-
-// Icons named by desktop entries need a theme that reaches the user's own icons, even ones added after
-// the start: the desktop's theme, or else Adwaita, whose icons fall back to hicolor like every theme's.
-void prepareIconTheme()
-{
-    QStringList paths;
-    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
-        paths.append(data + QStringLiteral("/icons"));
-    for (const QString& path : QIcon::themeSearchPaths()) {
-        if (!paths.contains(path))
-            paths.append(path);
-    }
-    if (paths != QIcon::themeSearchPaths())
-        QIcon::setThemeSearchPaths(paths);
-    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor")) {
-        const bool hasAdwaita = std::ranges::any_of(paths, [](const QString& path) {
-            return QFileInfo::exists(path + QStringLiteral("/Adwaita/index.theme"));
-        });
-        QIcon::setThemeName(hasAdwaita ? QStringLiteral("Adwaita") : QStringLiteral("hicolor"));
-    }
-    if (QIcon::fallbackThemeName().isEmpty())
-        QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
-}
 
 struct ItemIcon
 {
@@ -112,7 +91,10 @@ HostWindow::HostWindow(HostBundle bundle, const QString& libraryFile, QString st
     , m_message(new QLabel(this))
     , m_grid(new QListWidget(this))
 {
-    prepareIconTheme();
+    // Icons named by desktop entries need a theme that reaches the user's own icons; the window icon draws
+    // the folder's items with the system's pictures.
+    IconTheme::prepare();
+    FileIconCache::shared().setFileIcons(std::make_shared<LinuxFileIcons>());
     setWindowTitle(m_bundle.displayName);
     m_status.title = m_bundle.displayName;
     m_status.folderID = m_bundle.dockFolderID;

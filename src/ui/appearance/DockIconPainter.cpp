@@ -26,6 +26,9 @@ constexpr double folderGlyphOpacity = 0.65;
 
 const QString folderGlyph = QStringLiteral("folder.fill");
 
+// The blur, in pixels of the reduced shadow, that three box passes of 7 pixels make: (7² − 1) / 4 = 12.
+const qreal reducedShadowSigma = std::sqrt(12.0);
+
 // One pass of a running-sum box blur over rows (or, with the strides swapped, columns).
 void boxBlur(std::vector<float>& data, int width, int height, int radius, bool horizontal)
 {
@@ -55,7 +58,9 @@ void boxBlur(std::vector<float>& data, int width, int height, int radius, bool h
 }
 
 // The blurred silhouette of the tile, black at the shadow's opacity, with `padding` device pixels of room
-// on every side. Made once per size and pixel ratio: blurring is the costly part of a paint.
+// on every side. Made once per size and pixel ratio: blurring is the costly part of a first paint. A blur
+// this wide has no detail finer than a few pixels, so it is made at a fraction of the size, with the same
+// blur in those pixels, and scaled up once; at 180 points and ratio 2 that is 12 times fewer pixels.
 QImage shadowImage(const DockIconGeometry& geometry, qreal deviceScale, int& padding)
 {
     const int edge = std::max(1, int(std::lround(geometry.size * deviceScale)));
@@ -67,34 +72,41 @@ QImage shadowImage(const DockIconGeometry& geometry, qreal deviceScale, int& pad
         return *cached;
 
     const int side = edge + 2 * padding;
-    QImage mask(side, side, QImage::Format_Alpha8);
+    // Reduced until three passes of a box of 7 pixels are exactly the blur: no rounding of the box's width.
+    const qreal reducedScale = std::min(1.0, reducedShadowSigma / std::max(sigma, 0.01));
+    const int reducedSide = std::max(1, int(std::ceil(side * reducedScale)));
+    const qreal reducedSigma = sigma * reducedScale;
+    QImage mask(reducedSide, reducedSide, QImage::Format_Alpha8);
     mask.fill(0);
     {
         QPainter painter(&mask);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(reducedScale, reducedScale);
         const qreal radius = geometry.cornerRadius * deviceScale;
         painter.fillPath(continuousRoundedRect(QRectF(padding, padding, edge, edge), radius), Qt::black);
     }
-    std::vector<float> alpha(size_t(side) * size_t(side));
-    for (int y = 0; y < side; ++y) {
+    std::vector<float> alpha(size_t(reducedSide) * size_t(reducedSide));
+    for (int y = 0; y < reducedSide; ++y) {
         const uchar* row = mask.constScanLine(y);
-        for (int x = 0; x < side; ++x)
-            alpha[size_t(y) * size_t(side) + size_t(x)] = float(row[x]);
+        for (int x = 0; x < reducedSide; ++x)
+            alpha[size_t(y) * size_t(reducedSide) + size_t(x)] = float(row[x]);
     }
     // Three box passes in each direction approximate a Gaussian of this sigma.
-    const int box = std::max(0, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+    const int box = std::max(0, int(std::lround((std::sqrt(4 * reducedSigma * reducedSigma + 1) - 1) / 2)));
     for (int pass = 0; pass < 3 && box > 0; ++pass) {
-        boxBlur(alpha, side, side, box, true);
-        boxBlur(alpha, side, side, box, false);
+        boxBlur(alpha, reducedSide, reducedSide, box, true);
+        boxBlur(alpha, reducedSide, reducedSide, box, false);
     }
-    QImage shadow(side, side, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < side; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(shadow.scanLine(y));
-        for (int x = 0; x < side; ++x) {
-            const float a = alpha[size_t(y) * size_t(side) + size_t(x)] * float(geometry.shadowOpacity);
+    QImage reduced(reducedSide, reducedSide, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < reducedSide; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(reduced.scanLine(y));
+        for (int x = 0; x < reducedSide; ++x) {
+            const float a = alpha[size_t(y) * size_t(reducedSide) + size_t(x)] * float(geometry.shadowOpacity);
             row[x] = qRgba(0, 0, 0, std::clamp(int(std::lround(a)), 0, 255));
         }
     }
+    const QImage shadow =
+        reducedSide == side ? reduced : reduced.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     cache.insert(key, new QImage(shadow));
     return shadow;
 }
@@ -126,6 +138,14 @@ QImage coveringTile(const QImage& image, qreal edge, qreal radius, qreal scale)
 }
 
 } // namespace
+
+QStringList itemPaths(const DockIconAppearance& appearance, qsizetype count)
+{
+    QStringList paths;
+    for (qsizetype i = 0; i < std::min(count, appearance.items.size()); ++i)
+        paths.append(appearance.items[i].url.toLocalFile());
+    return paths;
+}
 
 DockIconAppearance DockIconAppearance::fromFolder(const DockFolder& folder)
 {
@@ -289,6 +309,7 @@ void paintContent(QPainter& painter, const QRectF& iconRect, const DockIconGeome
         const qreal scale = deviceScale(painter);
         const QColor placeholder = SemanticColors::withOpacity(white, placeholderOpacity);
         FileIconCache& icons = FileIconCache::shared();
+        icons.prefetch(itemPaths(appearance, geometry.cells.size()), int(std::lround(geometry.tileEdge * scale)));
         for (qsizetype i = 0; i < geometry.cells.size(); ++i) {
             const QRectF cell = geometry.cells[i].translated(iconRect.topLeft());
             if (i < appearance.items.size()) {

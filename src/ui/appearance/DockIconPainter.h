@@ -10,6 +10,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -27,6 +28,9 @@ struct DockIconAppearance
 
     static DockIconAppearance fromFolder(const DockFolder& folder);
 };
+
+// The paths of the first `count` items, the ones a grid of that many cells shows.
+QStringList itemPaths(const DockIconAppearance& appearance, qsizetype count);
 
 // The folder's image bytes as an image; a null image when there are none or they do not decode.
 QImage decodeCustomIcon(const std::optional<QByteArray>& data);

@@ -1,48 +1,286 @@
 #include "ui/appearance/FileIconCache.h"
 
 #include "base/SafeFileRead.h"
-#include "platform/PropertyList.h"
+#include "platform/FileIcons.h"
+#include "platform/FileStatus.h"
+#include "ui/appearance/IconTheme.h"
+#include "ui/appearance/Log.h"
+#include "ui/kit/ContinuousRoundedRect.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QIconEngine>
 #include <QImageReader>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QStyle>
+#include <QStyleOption>
+#include <QTimer>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <filesystem>
+#include <cstring>
+#include <future>
+#include <string_view>
+#include <tuple>
+#include <utility>
 
 namespace {
+
+// A thumbnail is the decoded pixels as they are in memory, behind a header: magic, version, width, height,
+// the length of the source's stamp and the stamp itself (UTF-8). Reading one back is a read and a copy: no
+// image plugin, no inflating. The folder belongs to this machine, so the byte order is the machine's.
+constexpr char thumbnailMagic[4] = {'O', 'V', 'C', 'T'};
+constexpr quint32 thumbnailVersion = 1;
+constexpr QImage::Format thumbnailFormat = QImage::Format_ARGB32_Premultiplied;
+constexpr int largestThumbnailEdge = 4096;
+
+struct ThumbnailHeader
+{
+    char magic[4];
+    quint32 version;
+    quint32 width;
+    quint32 height;
+    quint32 stampLength;
+};
+
+QByteArray encodeThumbnail(const QImage& decoded, const QString& stamp)
+{
+    const QImage image = decoded.convertToFormat(thumbnailFormat);
+    const QByteArray stampBytes = stamp.toUtf8();
+    ThumbnailHeader header{};
+    std::copy(std::begin(thumbnailMagic), std::end(thumbnailMagic), header.magic);
+    header.version = thumbnailVersion;
+    header.width = quint32(image.width());
+    header.height = quint32(image.height());
+    header.stampLength = quint32(stampBytes.size());
+    QByteArray bytes(reinterpret_cast<const char*>(&header), sizeof header);
+    bytes += stampBytes;
+    for (int y = 0; y < image.height(); ++y)
+        bytes.append(reinterpret_cast<const char*>(image.constScanLine(y)), qsizetype(image.width()) * 4);
+    return bytes;
+}
+
+QImage decodeThumbnail(const QByteArray& bytes, const QString& stamp)
+{
+    ThumbnailHeader header{};
+    if (bytes.size() < qsizetype(sizeof header))
+        return {};
+    std::memcpy(&header, bytes.constData(), sizeof header);
+    const QByteArray stampBytes = stamp.toUtf8();
+    if (!std::equal(std::begin(thumbnailMagic), std::end(thumbnailMagic), header.magic) ||
+        header.version != thumbnailVersion || header.width == 0 || header.height == 0 ||
+        header.width > largestThumbnailEdge || header.height > largestThumbnailEdge ||
+        header.stampLength != quint32(stampBytes.size()))
+        return {};
+    const qsizetype rowBytes = qsizetype(header.width) * 4;
+    const qsizetype pixelsAt = qsizetype(sizeof header) + stampBytes.size();
+    if (bytes.size() != pixelsAt + rowBytes * qsizetype(header.height) ||
+        QByteArrayView(bytes).sliced(sizeof header, stampBytes.size()) != stampBytes)
+        return {};
+    QImage image(int(header.width), int(header.height), thumbnailFormat);
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(image.scanLine(y), bytes.constData() + pixelsAt + rowBytes * y, size_t(rowBytes));
+    return image;
+}
+const QString genericApplicationThemeName = QStringLiteral("application-x-executable");
+
+// The drawn generic application icon: a neutral tile with a window on it.
+constexpr QRgb genericTileTop = qRgb(0xB9, 0xBF, 0xC9);
+constexpr QRgb genericTileBottom = qRgb(0x86, 0x8E, 0x9B);
+constexpr QRgb genericWindow = qRgba(0xFF, 0xFF, 0xFF, 0xEB);
+constexpr QRgb genericTitleBar = qRgb(0x5E, 0x67, 0x75);
+
+// The edge in pixels of each kind of ICNS entry, by its type code.
+constexpr std::array<std::pair<std::string_view, int>, 30> icnsEntryEdges{{
+    {"icp4", 16},   {"icp5", 32}, {"icp6", 64}, {"ic07", 128}, {"ic08", 256}, {"ic09", 512},
+    {"ic10", 1024}, {"ic11", 32}, {"ic12", 64}, {"ic13", 256}, {"ic14", 512}, {"ic04", 16},
+    {"ic05", 32},   {"is32", 16}, {"il32", 32}, {"ih32", 48},  {"it32", 128}, {"ICON", 32},
+    {"ICN#", 32},   {"icm#", 16}, {"ics#", 16}, {"ich#", 48},  {"icm4", 16},  {"icm8", 16},
+    {"ics4", 16},   {"ics8", 16}, {"icl4", 32}, {"icl8", 32},  {"ich4", 48},  {"ich8", 48},
+}};
 
 bool isApplicationBundle(const QFileInfo& info)
 {
     return info.suffix().compare(QLatin1String("app"), Qt::CaseInsensitive) == 0 && info.isDir();
 }
 
-QString infoPlistPath(const QString& bundlePath)
+bool isDesktopEntry(const QString& path)
 {
-    return QDir(bundlePath).filePath(QStringLiteral("Contents/Info.plist"));
+    return path.endsWith(QLatin1String(".desktop"));
 }
 
-// Size and modification time to the nanosecond where the file system keeps it; "-" for nothing there.
-QString fileStamp(const QString& path)
+// Device, inode, size, modification and change time of what stands under the path; "-" for nothing.
+QString identityStamp(const QString& path)
 {
-    std::error_code error;
-    const std::filesystem::path native(path.toStdString());
-    const std::filesystem::file_status status = std::filesystem::status(native, error);
-    if (error || !std::filesystem::exists(status))
+    const std::optional<struct stat> status = FileStatus::ofPath(path);
+    if (!status)
         return QStringLiteral("-");
-    const auto modified = std::filesystem::last_write_time(native, error).time_since_epoch().count();
-    const bool isDirectory = std::filesystem::is_directory(status);
-    const auto size = isDirectory ? std::uintmax_t(0) : std::filesystem::file_size(native, error);
-    return QStringLiteral("%1:%2:%3")
-        .arg(isDirectory ? QStringLiteral("d") : QStringLiteral("f"))
-        .arg(size)
-        .arg(qint64(modified));
+    const FileStatus::Identity identity = FileStatus::identity(*status);
+    return QStringLiteral("%1:%2:%3:%4:%5")
+        .arg(identity.device)
+        .arg(identity.inode)
+        .arg(identity.size)
+        .arg(identity.modified)
+        .arg(identity.changed);
 }
+
+// The image scaled to fit a square of `pixels`, centred on a transparent ground.
+QImage fitted(const QImage& image, int pixels)
+{
+    if (image.width() == pixels && image.height() == pixels)
+        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage square(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::transparent);
+    QPainter painter(&square);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QRectF target(QPointF(0, 0), QSizeF(image.size()).scaled(QSizeF(pixels, pixels), Qt::KeepAspectRatio));
+    target.moveCenter(QPointF(pixels / 2.0, pixels / 2.0));
+    // Scaling down in one step with a smooth filter is what keeps small sizes of large icons sharp.
+    const QImage scaled =
+        image.scaled(target.size().toSize().expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    painter.drawImage(target, scaled);
+    return square;
+}
+
+int edgeOf(const QSize& size)
+{
+    return std::min(size.width(), size.height());
+}
+
+// The edge of the reader's current image without decoding it: its size where the format tells it, else the
+// ICNS entry's type; 0 when neither says.
+int entryEdge(const QImageReader& reader)
+{
+    const QSize size = reader.size();
+    if (size.isValid())
+        return edgeOf(size);
+    QByteArray type = reader.subType();
+    // A variant ("open-ic08") names the state after a dash.
+    if (const qsizetype dash = type.lastIndexOf('-'); dash >= 0)
+        type = type.mid(dash + 1);
+    const auto it = std::ranges::find_if(icnsEntryEdges, [&](const auto& entry) {
+        return std::string_view(type.constData(), size_t(type.size())) == entry.first;
+    });
+    return it != icnsEntryEdges.end() ? it->second : 0;
+}
+
+QImage drawnGenericApplicationIcon(int pixels)
+{
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The room around the tile that application icons leave.
+    const qreal edge = pixels * 0.84;
+    const QRectF tile((pixels - edge) / 2, (pixels - edge) / 2, edge, edge);
+    QLinearGradient ground(tile.topLeft(), tile.bottomLeft());
+    ground.setColorAt(0, QColor::fromRgb(genericTileTop));
+    ground.setColorAt(1, QColor::fromRgb(genericTileBottom));
+    painter.fillPath(continuousRoundedRect(tile, edge * 0.22), ground);
+    const QRectF window = tile.adjusted(edge * 0.2, edge * 0.25, -edge * 0.2, -edge * 0.25);
+    const QPainterPath windowShape = continuousRoundedRect(window, edge * 0.06);
+    painter.fillPath(windowShape, QColor::fromRgba(genericWindow));
+    painter.setClipPath(windowShape);
+    painter.fillRect(QRectF(window.topLeft(), QSizeF(window.width(), window.height() * 0.2)),
+                     QColor::fromRgb(genericTitleBar));
+    return image;
+}
+
+class GenericApplicationIconEngine : public QIconEngine
+{
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const int edge = edgeOf(rect.size());
+        QRect target(0, 0, edge, edge);
+        target.moveCenter(rect.center());
+        painter->drawPixmap(target, scaledPixmap(QSize(edge, edge) * ratio, mode, state, ratio));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode, QIcon::State, qreal scale) override
+    {
+        const int pixels = std::max(1, edgeOf(size));
+        IconTheme::prepare();
+        // The theme's own where it has one at least this big; a drawing of ours, sharp at any size, otherwise.
+        const QIcon themed = QIcon::fromTheme(genericApplicationThemeName);
+        const QList<QSize> sizes = themed.availableSizes();
+        const bool themeHasIt =
+            std::ranges::any_of(sizes, [&](const QSize& available) { return edgeOf(available) >= pixels; });
+        QPixmap pixmap = QPixmap::fromImage(themeHasIt ? FileIconCache::renderIcon(themed, pixels)
+                                                       : drawnGenericApplicationIcon(pixels));
+        pixmap.setDevicePixelRatio(scale);
+        return pixmap;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        return QSize(edgeOf(size), edgeOf(size));
+    }
+
+    QIconEngine* clone() const override { return new GenericApplicationIconEngine; }
+};
+
+// Draws through the cache, so a QIcon of a path decodes only the sizes it is drawn at.
+class FileIconEngine : public QIconEngine
+{
+public:
+    FileIconEngine(FileIconCache& cache, QString path)
+        : m_cache(cache)
+        , m_path(std::move(path))
+    {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const int edge = edgeOf(rect.size());
+        QRect target(0, 0, edge, edge);
+        target.moveCenter(rect.center());
+        painter->drawPixmap(target, scaledPixmap(QSize(edge, edge) * ratio, mode, state, ratio));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override
+    {
+        QPixmap pixmap = QPixmap::fromImage(m_cache.image(m_path, std::max(1, edgeOf(size))));
+        if (mode != QIcon::Normal && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            QStyleOption option;
+            option.palette = QGuiApplication::palette();
+            pixmap = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+        }
+        pixmap.setDevicePixelRatio(scale);
+        return pixmap;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        return QSize(edgeOf(size), edgeOf(size));
+    }
+
+    QIconEngine* clone() const override { return new FileIconEngine(m_cache, m_path); }
+
+private:
+    FileIconCache& m_cache;
+    QString m_path;
+};
 
 } // namespace
 
@@ -52,51 +290,100 @@ FileIconCache& FileIconCache::shared()
     return cache;
 }
 
+void FileIconCache::setFileIcons(std::shared_ptr<FileIcons> icons)
+{
+    m_fileIcons = std::move(icons);
+    clear();
+}
+
 QString FileIconCache::cleaned(const QString& path)
 {
     // Directory URLs end in a slash ("file:///Applications/Safari.app/"); the name is what counts.
     return path.isEmpty() ? path : QDir::cleanPath(path);
 }
 
-QString FileIconCache::stampOf(const QString& path)
+FileIconCache::Source FileIconCache::sourceOf(const QString& path)
 {
-    const QString own = fileStamp(path);
-    if (!own.startsWith(u'd') || !isApplicationBundle(QFileInfo(path)))
-        return own;
-    // A bundle's icon comes from the file its Info.plist names, not from the bundle folder itself.
-    const QString plistStamp = fileStamp(infoPlistPath(path));
-    const QString iconPath = bundleIconPath(path, plistStamp);
-    return QStringLiteral("app|%1|%2").arg(plistStamp, iconPath.isEmpty() ? QStringLiteral("-") : fileStamp(iconPath));
-}
-
-QString FileIconCache::bundleIconPath(const QString& bundlePath, const QString& infoPlistStamp)
-{
-    if (const auto it = m_bundleIconFiles.constFind(bundlePath);
-        it != m_bundleIconFiles.constEnd() && it->infoPlistStamp == infoPlistStamp)
-        return it->iconPath;
-    const QString iconPath = bundleIconFilePath(bundlePath);
-    m_bundleIconFiles.insert(bundlePath, BundleIconFile{infoPlistStamp, iconPath});
-    return iconPath;
+    Source source;
+    if (isDesktopEntry(path)) {
+        source.kind = Kind::DesktopEntry;
+        const QString entryStamp = identityStamp(path);
+        EntryIcon& known = m_entryIcons[path];
+        if (known.entryStamp != entryStamp) {
+            const std::optional<IconReference> reference =
+                m_fileIcons ? m_fileIcons->desktopEntryIcon(path) : std::nullopt;
+            known = EntryIcon{.entryStamp = entryStamp,
+                              // Without a source of pictures an entry that is there is still an application.
+                              .isReadable = reference.has_value() || (!m_fileIcons && entryStamp != QLatin1String("-")),
+                              .themeName = reference ? reference->themeName : QString(),
+                              .filePath = reference ? reference->filePath : QString()};
+        }
+        source.isMissing = !known.isReadable;
+        source.themeName = known.themeName;
+        source.imageFile = known.filePath;
+        source.stamp =
+            QStringLiteral("entry|%1|%2|%3")
+                .arg(entryStamp, known.themeName, known.filePath.isEmpty() ? QString() : identityStamp(known.filePath));
+        return source;
+    }
+    const QFileInfo info(path);
+    if (isApplicationBundle(info)) {
+        source.kind = Kind::Bundle;
+        // A bundle's icon comes from the file its Info.plist names, read again only when the Info.plist changes.
+        const QString plistStamp = identityStamp(path + QStringLiteral("/Contents/Info.plist"));
+        BundleIconFile& known = m_bundleIconFiles[path];
+        if (known.infoPlistStamp != plistStamp)
+            known = BundleIconFile{plistStamp, m_fileIcons ? m_fileIcons->bundleIconFile(path) : std::nullopt};
+        source.imageFile = known.iconPath.value_or(QString());
+        source.stamp = QStringLiteral("app|%1|%2")
+                           .arg(plistStamp, known.iconPath ? identityStamp(*known.iconPath) : QStringLiteral("-"));
+        return source;
+    }
+    source.kind = Kind::File;
+    source.isMissing = path.isEmpty() || !info.exists();
+    source.stamp = QStringLiteral("file|") + identityStamp(path);
+    return source;
 }
 
 QIcon FileIconCache::icon(const QString& path)
 {
+    return QIcon(new FileIconEngine(*this, cleaned(path)));
+}
+
+QImage FileIconCache::image(const QString& path, int pixels)
+{
+    pixels = std::max(1, pixels);
     const QString key = cleaned(path);
-    const QString stamp = stampOf(key);
-    if (const auto it = m_icons.constFind(key); it != m_icons.constEnd() && it->stamp == stamp)
-        return it->icon;
-    QIcon found = lookUp(key);
-    m_icons.insert(key, Entry{stamp, found});
-    return found;
+    const Source source = sourceOf(key);
+    const QString cacheKey = QString::number(pixels) + u'|' + source.stamp + u'|' + key;
+    if (const QImage* cached = m_images.object(cacheKey))
+        return *cached;
+    QImage decoded = decode(key, source, pixels);
+    if (decoded.isNull()) {
+        decoded = QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        decoded.fill(Qt::transparent);
+    }
+    m_images.insert(cacheKey, new QImage(decoded), std::max<qsizetype>(1, decoded.sizeInBytes()));
+    return decoded;
+}
+
+QPixmap FileIconCache::pixmap(const QString& path, qreal edge, qreal devicePixelRatio)
+{
+    QPixmap pixmap = QPixmap::fromImage(image(path, int(std::lround(edge * devicePixelRatio))));
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
 }
 
 QPixmap FileIconCache::roundedTile(const QString& path, qreal edge, qreal devicePixelRatio)
 {
     const int pixels = std::max(1, int(std::lround(edge * devicePixelRatio)));
-    const QString key = QString::number(pixels) + u'|' + stampOf(cleaned(path)) + u'|' + cleaned(path);
-    if (const QPixmap* tile = m_tiles.object(key))
+    const QString key = cleaned(path);
+    const QString tileKey =
+        QStringLiteral("%1|%2|%3|%4").arg(pixels).arg(devicePixelRatio).arg(sourceOf(key).stamp, key);
+    if (const QPixmap* tile = m_tiles.object(tileKey))
         return *tile;
 
+    const QImage icon = image(key, pixels);
     QPixmap tile(pixels, pixels);
     tile.fill(Qt::transparent);
     {
@@ -106,75 +393,267 @@ QPixmap FileIconCache::roundedTile(const QString& path, qreal edge, qreal device
         QPainterPath clip;
         clip.addRoundedRect(QRectF(0, 0, pixels, pixels), 0.22 * pixels, 0.22 * pixels);
         painter.setClipPath(clip);
-        const QPixmap source = icon(path).pixmap(QSize(pixels, pixels));
-        painter.drawPixmap(QRectF(0, 0, pixels, pixels), source, QRectF(source.rect()));
+        painter.drawImage(QRectF(0, 0, pixels, pixels), icon);
     }
     tile.setDevicePixelRatio(devicePixelRatio);
-    m_tiles.insert(key, new QPixmap(tile), 1);
+    m_tiles.insert(tileKey, new QPixmap(tile), qsizetype(pixels) * pixels * 4);
     return tile;
 }
 
 void FileIconCache::clear()
 {
-    m_icons.clear();
     m_bundleIconFiles.clear();
+    m_entryIcons.clear();
+    m_images.clear();
     m_tiles.clear();
 }
 
-QIcon FileIconCache::lookUp(const QString& path)
+qint64 FileIconCache::memoryCost() const
 {
-    const QFileInfo info(path);
-    if (isApplicationBundle(info)) {
-        const QIcon own = bundleIcon(path);
-        return own.isNull() ? genericApplicationIcon() : own;
-    }
-    if (path.isEmpty() || !info.exists())
-        return m_provider.icon(QFileIconProvider::File);
-    return m_provider.icon(info);
+    return m_images.totalCost() + m_tiles.totalCost();
 }
 
-QString FileIconCache::bundleIconFilePath(const QString& bundlePath)
+QImage FileIconCache::decode(const QString& path, const Source& source, int pixels)
 {
-    const std::optional<PlistNode> infoPlist = PropertyList::readFile(infoPlistPath(bundlePath));
-    if (!infoPlist)
-        return {};
-    std::optional<QString> iconFile = PropertyList::stringValue(infoPlist->get(), "CFBundleIconFile");
-    if (!iconFile || iconFile->isEmpty())
-        return {};
-    if (QFileInfo(*iconFile).suffix().isEmpty())
-        iconFile->append(QStringLiteral(".icns"));
-    return QDir(bundlePath).filePath(QStringLiteral("Contents/Resources/") + *iconFile);
-}
-
-QIcon FileIconCache::bundleIcon(const QString& bundlePath)
-{
-    const QString iconPath = bundleIconFilePath(bundlePath);
-    if (iconPath.isEmpty())
-        return {};
-    // Any bundle may name a FIFO or a link to a device as its icon.
-    SafeFileRead file = readFileSafely(iconPath, SafeFile::imageFileLimit);
-    if (!file.succeeded())
-        return {};
-    QBuffer buffer(&file.bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    QIcon icon;
-    // An ICNS file holds one image per size; the icon picks the nearest when drawn.
-    const int count = std::max(1, reader.imageCount());
-    for (int i = 0; i < count; ++i) {
-        if (i > 0 && !reader.jumpToImage(i))
+    switch (source.kind) {
+    case Kind::Bundle:
+        if (!source.imageFile.isEmpty()) {
+            if (QImage own = decodeFile(path, source, pixels); !own.isNull())
+                return own;
+        }
+        return renderIcon(genericApplicationIcon(), pixels);
+    case Kind::DesktopEntry:
+        if (source.isMissing)
             break;
+        if (!source.imageFile.isEmpty()) {
+            if (QImage own = decodeFile(path, source, pixels); !own.isNull())
+                return own;
+        } else if (!source.themeName.isEmpty()) {
+            IconTheme::prepare();
+            if (const QIcon themed = QIcon::fromTheme(source.themeName); !themed.isNull()) {
+                if (QImage own = renderIcon(themed, pixels); !own.isNull())
+                    return own;
+            }
+        }
+        return renderIcon(genericApplicationIcon(), pixels);
+    case Kind::File:
+        if (source.isMissing)
+            break;
+        IconTheme::prepare();
+        return renderIcon(m_provider.icon(QFileInfo(path)), pixels);
+    }
+    // What the workspace gives for a path with nothing there.
+    IconTheme::prepare();
+    return renderIcon(m_provider.icon(QFileIconProvider::File), pixels);
+}
+
+QString FileIconCache::thumbnailFile(const Source& source, int pixels)
+{
+    const QByteArray name =
+        QCryptographicHash::hash((source.imageFile + u'|' + QString::number(pixels)).toUtf8(), QCryptographicHash::Sha1)
+            .toHex();
+    return diskCacheDirectory() + u'/' + QString::fromLatin1(name) + QStringLiteral(".thumbnail");
+}
+
+FileIconCache::Loaded FileIconCache::load(const FileIcons* icons, const QString& path, const Source& source,
+                                          const QString& thumbnail, int pixels)
+{
+    if (QImage kept = readThumbnail(thumbnail, source.stamp); !kept.isNull())
+        return {std::move(kept), false};
+    QImage decoded;
+    if (source.kind == Kind::Bundle) {
+        decoded = decodeBundle(icons, path, pixels);
+    } else if (SafeFileRead file = readFileSafely(source.imageFile, SafeFile::imageFileLimit); file.succeeded()) {
+        // An entry may name a FIFO or a device as its image: read without blocking, up to an image's size.
+        QBuffer buffer(&file.bytes);
+        if (buffer.open(QIODevice::ReadOnly))
+            decoded = decodeNearest(&buffer, pixels);
+    }
+    return {std::move(decoded), true};
+}
+
+QImage FileIconCache::decodeFile(const QString& path, const Source& source, int pixels)
+{
+    const QString thumbnail = thumbnailFile(source, pixels);
+    Loaded loaded = load(m_fileIcons.get(), path, source, thumbnail, pixels);
+    if (loaded.isFresh && !loaded.image.isNull())
+        keepThumbnail(thumbnail, source.stamp, loaded.image);
+    return std::move(loaded.image);
+}
+
+void FileIconCache::prefetch(const QStringList& paths, int pixels)
+{
+    pixels = std::max(1, pixels);
+    struct Job
+    {
+        QString path;
+        Source source;
+        QString cacheKey;
+        QString thumbnail;
+        std::future<Loaded> result;
+    };
+    std::vector<Job> jobs;
+    for (const QString& path : paths) {
+        const QString key = cleaned(path);
+        Source source = sourceOf(key);
+        if (source.imageFile.isEmpty() || source.isMissing)
+            continue;
+        QString cacheKey = QString::number(pixels) + u'|' + source.stamp + u'|' + key;
+        if (m_images.contains(cacheKey) ||
+            std::ranges::any_of(jobs, [&](const Job& job) { return job.cacheKey == cacheKey; }))
+            continue;
+        jobs.push_back(Job{key, std::move(source), std::move(cacheKey), {}, {}});
+    }
+    if (jobs.size() < 2)
+        return;
+    // Reading and decoding touch nothing of the cache: the files, the platform's pictures and new images.
+    const FileIcons* icons = m_fileIcons.get();
+    for (Job& job : jobs) {
+        job.thumbnail = thumbnailFile(job.source, pixels);
+        job.result =
+            std::async(std::launch::async, &FileIconCache::load, icons, job.path, job.source, job.thumbnail, pixels);
+    }
+    for (Job& job : jobs) {
+        Loaded loaded = job.result.get();
+        // What did not decode is left to the paint, which falls back as it always does.
+        if (loaded.image.isNull())
+            continue;
+        if (loaded.isFresh)
+            keepThumbnail(job.thumbnail, job.source.stamp, loaded.image);
+        const qsizetype cost = std::max<qsizetype>(1, loaded.image.sizeInBytes());
+        m_images.insert(job.cacheKey, new QImage(std::move(loaded.image)), cost);
+    }
+}
+
+QString FileIconCache::diskCacheDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/orvane-companion/icons");
+}
+
+QImage FileIconCache::readThumbnail(const QString& file, const QString& stamp)
+{
+    const SafeFileRead thumbnail = readFileSafely(file, SafeFile::imageFileLimit);
+    if (!thumbnail.succeeded())
+        return {};
+    return decodeThumbnail(thumbnail.bytes, stamp);
+}
+
+void FileIconCache::keepThumbnail(const QString& file, const QString& stamp, const QImage& image)
+{
+    m_pendingThumbnails.append(PendingThumbnail{file, stamp, image});
+    if (m_isWriteScheduled)
+        return;
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        m_isWriteScheduled = true;
+        QTimer::singleShot(0, application, [this] { writePendingThumbnails(); });
+    } else {
+        writePendingThumbnails();
+    }
+}
+
+void FileIconCache::writePendingThumbnails()
+{
+    m_isWriteScheduled = false;
+    if (m_pendingThumbnails.isEmpty())
+        return;
+    const QList<PendingThumbnail> pending = std::exchange(m_pendingThumbnails, {});
+    if (!QDir().mkpath(diskCacheDirectory())) {
+        qCDebug(uiAppearanceLog) << "The icon cache folder" << diskCacheDirectory() << "could not be made";
+        return;
+    }
+    for (const PendingThumbnail& thumbnail : pending) {
+        const QByteArray bytes = encodeThumbnail(thumbnail.image, thumbnail.stamp);
+        QSaveFile file(thumbnail.file);
+        // A thumbnail that cannot be kept only costs the next run a decode.
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            qCDebug(uiAppearanceLog) << "An icon thumbnail could not be written:" << thumbnail.file
+                                     << file.errorString();
+    }
+}
+
+QImage FileIconCache::bundleIcon(const QString& bundlePath, int pixels)
+{
+    return decodeBundle(m_fileIcons.get(), cleaned(bundlePath), pixels);
+}
+
+QImage FileIconCache::decodeBundle(const FileIcons* icons, const QString& bundlePath, int pixels)
+{
+    if (!icons)
+        return {};
+    std::optional<QByteArray> bytes = icons->iconImage(bundlePath);
+    if (!bytes)
+        return {};
+    QBuffer buffer(&*bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    return decodeNearest(&buffer, std::max(1, pixels));
+}
+
+QImage FileIconCache::decodeNearest(QIODevice* device, int pixels)
+{
+    QImageReader reader(device);
+    const int count = std::max(1, reader.imageCount());
+    struct Candidate
+    {
+        int index;
+        int edge;
+        bool isVariant;
+    };
+    QList<Candidate> candidates;
+    for (int index = 0; index < count; ++index) {
+        if (index > 0 && !reader.jumpToImage(index))
+            break;
+        candidates.append({index, entryEdge(reader), reader.subType().contains('-')});
+    }
+    // Plain entries before state variants; then the smallest at least as big as needed, then the biggest of the
+    // smaller ones, then those whose size nothing tells.
+    const auto rank = [pixels](const Candidate& candidate) {
+        const int group = candidate.edge >= pixels ? 0 : candidate.edge > 0 ? 1 : 2;
+        const int order = group == 0 ? candidate.edge : -candidate.edge;
+        return std::tuple(candidate.isVariant, group, order, candidate.index);
+    };
+    std::ranges::sort(candidates, {}, rank);
+    for (const Candidate& candidate : std::as_const(candidates)) {
+        if (count > 1 && !reader.jumpToImage(candidate.index))
+            continue;
+        // Vector images and JPEG decode at the size asked for; everything else is scaled after decoding.
+        if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
+            if (const QSize natural = reader.size(); natural.isValid() && !natural.isEmpty())
+                reader.setScaledSize(natural.scaled(pixels, pixels, Qt::KeepAspectRatio));
+        }
         const QImage image = reader.read();
         if (!image.isNull())
-            icon.addPixmap(QPixmap::fromImage(image));
+            return fitted(image, pixels);
     }
-    return icon;
+    return {};
+}
+
+QImage FileIconCache::renderIcon(const QIcon& icon, int pixels)
+{
+    if (icon.isNull())
+        return {};
+    // Scalable icons and exact sizes come at the size asked for; otherwise the theme gives its nearest size,
+    // which may be smaller, so then the smallest one at least this big is taken and scaled down.
+    QPixmap drawn = icon.pixmap(QSize(pixels, pixels), 1.0);
+    if (drawn.isNull() || edgeOf(drawn.size()) < pixels) {
+        int best = 0;
+        for (const QSize& size : icon.availableSizes()) {
+            const int edge = edgeOf(size);
+            if (edge >= pixels && (best < pixels || edge < best))
+                best = edge;
+            else if (best < pixels && edge > best)
+                best = edge;
+        }
+        if (best > edgeOf(drawn.size()))
+            drawn = icon.pixmap(QSize(best, best), 1.0);
+    }
+    if (drawn.isNull())
+        return {};
+    return fitted(drawn.toImage(), pixels);
 }
 
 QIcon FileIconCache::genericApplicationIcon()
 {
-    const QIcon themed = QIcon::fromTheme(QStringLiteral("application-x-executable"));
-    if (!themed.isNull())
-        return themed;
-    return QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
+    return QIcon(new GenericApplicationIconEngine);
 }

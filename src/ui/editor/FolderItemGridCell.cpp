@@ -151,11 +151,7 @@ const QPixmap& FolderItemGridCell::iconPixmap()
 {
     const qreal ratio = devicePixelRatioF();
     if (m_icon.isNull() || !qFuzzyCompare(m_icon.devicePixelRatio(), ratio)) {
-        const int pixels = int(std::lround(iconSize * ratio));
-        m_icon = FileIconCache::shared().icon(m_item.url.toLocalFile()).pixmap(QSize(pixels, pixels));
-        if (m_icon.size() != QSize(pixels, pixels))
-            m_icon = m_icon.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        m_icon.setDevicePixelRatio(ratio);
+        m_icon = FileIconCache::shared().pixmap(m_item.url.toLocalFile(), iconSize, ratio);
         const CellPainting::Shadow shadow = CellPainting::softShadow(m_icon, iconShadowRadius, iconShadowOpacity);
         m_shadow = shadow.image;
         m_shadowRect = shadow.rect;

@@ -1,11 +1,9 @@
 #include "ui/kit/Symbols.h"
 
 #include "platform/BuildSettings.h"
-#include "platform/PlistMainBundle.h"
+#include "platform/MainBundle.h"
 #include "ui/kit/ContinuousRoundedRect.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
@@ -83,6 +81,12 @@ constexpr std::array symbolTable{
 
 // category: a neutral arrangement of shapes that reads as "some symbol" without claiming a meaning.
 constexpr char32_t neutralCodepoint = 0xe574;
+
+std::shared_ptr<const MainBundle>& installedMainBundle()
+{
+    static std::shared_ptr<const MainBundle> bundle;
+    return bundle;
+}
 
 struct FontState
 {
@@ -260,22 +264,25 @@ bool isFontAvailable()
     return font().raw.isValid();
 }
 
-QString fontFileFor(const QString& bundlePath)
+void setMainBundle(std::shared_ptr<const MainBundle> bundle)
 {
-    const QString system = QString::fromUtf8(BuildSettings::symbolFontFile);
-    if (!bundlePath.isEmpty()) {
-        const QString bundled =
-            QDir(bundlePath).filePath(QStringLiteral("Contents/Resources/") + QFileInfo(system).fileName());
-        if (QFileInfo(bundled).isFile())
-            return bundled;
+    installedMainBundle() = std::move(bundle);
+}
+
+QString fontFileFor(const MainBundle* bundle)
+{
+    const QString repositoryCopy = QString::fromUtf8(BuildSettings::symbolFontFile);
+    if (bundle) {
+        // The build copies the font into the bundle under its own name.
+        if (const std::optional<QString> bundled = bundle->resourcePath(QFileInfo(repositoryCopy).fileName()))
+            return *bundled;
     }
-    return system;
+    return repositoryCopy;
 }
 
 QString fontFile()
 {
-    static const QString file =
-        fontFileFor(PlistMainBundle::bundlePathForExecutableDirectory(QCoreApplication::applicationDirPath()));
+    static const QString file = fontFileFor(installedMainBundle().get());
     return file;
 }
 

@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <memory>
+
+class MainBundle;
 class QPainter;
 
 enum class SymbolWeight { Regular, Medium, Semibold, Bold };
@@ -18,9 +21,12 @@ namespace Symbols {
 
 // Whether the font could be loaded; without it every symbol is drawn as a plain rounded square.
 bool isFontAvailable();
-// The font file for a program whose bundle is at the path: the copy in the bundle's Contents/Resources,
-// otherwise the system's file the build copied it from.
-QString fontFileFor(const QString& bundlePath);
+// The program's own bundle, whose resources hold the font; the shell sets it at start, before the first
+// symbol is drawn. Without one (tests, tools) the font is the repository's copy.
+void setMainBundle(std::shared_ptr<const MainBundle> bundle);
+// The font file for a program with the given bundle: the copy among the bundle's resources, otherwise the
+// repository's file the build copied it from.
+QString fontFileFor(const MainBundle* bundle);
 // The file the font was loaded from, for the program as it runs.
 QString fontFile();
 // The family name under which the font is registered with the application.

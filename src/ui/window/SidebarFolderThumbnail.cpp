@@ -175,6 +175,8 @@ void SidebarFolderThumbnail::paint(QPainter& painter, const QRectF& rect, qreal 
         const qreal scale = DockIconPainter::deviceScale(painter);
         const QColor placeholder = SemanticColors::withOpacity(white, placeholderOpacity);
         FileIconCache& icons = FileIconCache::shared();
+        icons.prefetch(itemPaths(appearance, geometry.cells.size()),
+                       int(std::lround(geometry.tileEdge * iconScale * scale)));
         for (qsizetype i = 0; i < geometry.cells.size(); ++i) {
             if (i < appearance.items.size()) {
                 const QPixmap tile =
