@@ -5,12 +5,14 @@
 #include "app/UpdateOnActivation.h"
 #include "app/WindowActivation.h"
 #include "base/Localized.h"
+#include "platform/UserDefaults.h"
 #include "store/CompanionStore.h"
 #include "ui/kit/CompanionWindowBackground.h"
 #include "ui/window/CompanionView.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QMainWindow>
@@ -22,18 +24,29 @@ namespace {
 
 constexpr int preferredWidth = 1180;
 constexpr int preferredHeight = 840;
+// How much of a window's top edge must lie on a screen for the window to be reachable there.
+constexpr int reachableWidth = 100;
+constexpr int reachableHeight = 24;
+
+bool isReachable(const QRect& frame)
+{
+    const QRect topEdge(frame.topLeft(), QSize(frame.width(), reachableHeight));
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::ranges::any_of(screens, [&](const QScreen* screen) {
+        const QRect overlap = screen->availableGeometry().intersected(topEdge);
+        return overlap.width() >= std::min(reachableWidth, frame.width()) && overlap.height() >= reachableHeight / 2;
+    });
+}
 
 } // namespace
 
 OrvaneCompanionApp::OrvaneCompanionApp(QObject* parent)
-    : QObject(parent)
-    , m_store(std::make_unique<CompanionStore>())
-{
-    buildWindow();
-}
+    : OrvaneCompanionApp(CompanionEnvironment::production(), parent)
+{}
 
 OrvaneCompanionApp::OrvaneCompanionApp(CompanionEnvironment environment, QObject* parent)
     : QObject(parent)
+    , m_userDefaults(environment.userDefaults)
     , m_store(std::make_unique<CompanionStore>(std::move(environment)))
 {
     buildWindow();
@@ -42,6 +55,8 @@ OrvaneCompanionApp::OrvaneCompanionApp(CompanionEnvironment environment, QObject
 // The window goes first: its views hold the store only weakly.
 OrvaneCompanionApp::~OrvaneCompanionApp()
 {
+    if (m_window && m_window->isVisible())
+        saveGeometry();
     m_window.reset();
 }
 
@@ -54,7 +69,9 @@ void OrvaneCompanionApp::buildWindow()
     m_window->setObjectName(QStringLiteral("companionWindow"));
     m_view = new CompanionView(*m_store, m_window.get());
     m_window->setCentralWidget(m_view);
-    m_window->setMinimumSize(minimumWidth, minimumHeight);
+    // The content's size: the window adds its menu bar to it where the menu bar is part of the window.
+    m_view->setMinimumSize(minimumWidth, minimumHeight);
+    m_window->installEventFilter(this);
     m_window->setWindowTitle(m_view->title());
     connect(m_view, &CompanionView::titleChanged, m_window.get(), &QMainWindow::setWindowTitle);
     CompanionWindowBackground::apply(m_view);
@@ -104,9 +121,46 @@ void OrvaneCompanionApp::bringToFront(const ActivationRequest& request)
 
 void OrvaneCompanionApp::show()
 {
-    QSize size(preferredWidth, preferredHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableSize());
-    m_window->resize(size.expandedTo(m_window->minimumSize()));
+    if (!restoreGeometry()) {
+        const QSize chrome = m_window->minimumSizeHint() - m_view->minimumSize();
+        QSize size = QSize(preferredWidth, preferredHeight) + chrome.expandedTo(QSize(0, 0));
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            size = size.boundedTo(screen->availableSize());
+        m_window->resize(size.expandedTo(m_window->minimumSizeHint()));
+    }
     m_window->show();
+}
+
+void OrvaneCompanionApp::saveGeometry() const
+{
+    if (!m_userDefaults)
+        return;
+    m_userDefaults->setValue(QString::fromLatin1(geometryKey), m_window->normalGeometry());
+    m_userDefaults->setValue(QString::fromLatin1(maximizedKey), m_window->isMaximized());
+}
+
+bool OrvaneCompanionApp::restoreGeometry()
+{
+    if (!m_userDefaults)
+        return false;
+    const QRect saved = m_userDefaults->value(QString::fromLatin1(geometryKey)).toRect();
+    if (!saved.isValid())
+        return false;
+    QSize size = saved.size().expandedTo(m_window->minimumSizeHint());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize().expandedTo(m_window->minimumSizeHint()));
+    if (isReachable(QRect(saved.topLeft(), size)))
+        m_window->setGeometry(QRect(saved.topLeft(), size));
+    else
+        m_window->resize(size);
+    if (m_userDefaults->value(QString::fromLatin1(maximizedKey)).toBool())
+        m_window->setWindowState(m_window->windowState() | Qt::WindowMaximized);
+    return true;
+}
+
+bool OrvaneCompanionApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window.get() && event->type() == QEvent::Close)
+        saveGeometry();
+    return QObject::eventFilter(watched, event);
 }

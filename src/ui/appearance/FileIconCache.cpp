@@ -1,14 +1,13 @@
 #include "ui/appearance/FileIconCache.h"
 
 #include "platform/PropertyList.h"
+#include "ui/kit/GenericAppIcon.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyle>
 
 #include <cmath>
 #include <filesystem>
@@ -165,8 +164,8 @@ QIcon FileIconCache::bundleIcon(const QString& bundlePath)
 
 QIcon FileIconCache::genericApplicationIcon()
 {
-    const QIcon themed = QIcon::fromTheme(QStringLiteral("application-x-executable"));
-    if (!themed.isNull())
-        return themed;
-    return QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
+    // Drawn at whatever size it is shown: a theme's icon or the style's is a small picture, blurred when a
+    // preview or the App Store folder's view draws it large.
+    static const QIcon generic = GenericAppIcon::icon();
+    return generic;
 }

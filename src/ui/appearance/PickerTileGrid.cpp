@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -55,8 +56,13 @@ void PickerTileGrid::setTabStop(QAbstractButton* stop)
 
 int PickerTileGrid::columnCountFor(int width) const
 {
-    const int count = (width + m_horizontalSpacing) / (m_minimumColumnWidth + m_horizontalSpacing);
-    return std::max(1, count);
+    const int fitting = std::max(1, (width + m_horizontalSpacing) / (m_minimumColumnWidth + m_horizontalSpacing));
+    const int count = int(m_tiles.size());
+    if (count == 0)
+        return fitting;
+    // As few rows as fit, as evenly filled as they can be: no row is left with a straggler or two.
+    const int rows = (count + fitting - 1) / fitting;
+    return (count + rows - 1) / rows;
 }
 
 QSize PickerTileGrid::tileSize() const
@@ -102,15 +108,15 @@ void PickerTileGrid::relayout()
 {
     const int columns = columnCount();
     const QSize tile = tileSize();
-    // Adaptive columns share the width that is left after the spacing.
-    const double columnWidth = double(width() - (columns - 1) * m_horizontalSpacing) / columns;
+    // The first column starts at the left edge and the last ends at the right one, as the rows of other
+    // controls in the same column do.
+    const double step = columns > 1 ? double(width() - tile.width()) / (columns - 1) : 0;
     for (qsizetype i = 0; i < m_tiles.size(); ++i) {
         if (!m_tiles[i])
             continue;
         const int row = int(i / columns);
         const int column = int(i % columns);
-        const double left = column * (columnWidth + m_horizontalSpacing);
-        const int x = int(left + (columnWidth - tile.width()) / 2);
+        const int x = int(std::lround(column * step));
         const int y = row * (tile.height() + m_verticalSpacing);
         m_tiles[i]->setGeometry(x, y, tile.width(), tile.height());
     }
