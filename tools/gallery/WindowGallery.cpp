@@ -208,14 +208,16 @@ void drawSheet(QPainter& painter, const QSizeF& window, QWidget& sheet)
     painter.drawImage(QRectF(QPointF((window.width() - size.width()) / 2, 60), size), picture);
 }
 
-// An open menu, where it opened over the window.
-void drawMenu(QPainter& painter, const QMainWindow& window, QMenu& menu)
+// An open menu, hanging from its button as it opens (the offscreen screen is smaller than the window, so
+// the menu's own place on it says little).
+void drawMenu(QPainter& painter, const QMainWindow& window, QMenu& menu, const QToolButton& button)
 {
     QImage picture(menu.size() * 2, QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(2);
     picture.fill(Qt::transparent);
     menu.render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    const QPoint at = window.mapFromGlobal(menu.pos());
+    QPoint at = button.mapTo(&window, QPoint(0, button.height()));
+    at.setX(std::min(at.x(), window.width() - menu.width() - 8));
     painter.drawImage(QRectF(at, QSizeF(menu.size())), picture);
 }
 
@@ -232,15 +234,15 @@ QMenu* openMenu(QToolButton* button, const char* highlightedAction)
     return menu;
 }
 
-QImage windowPicture(OrvaneCompanionApp& app, QWidget* sheet, QMenu* menu)
+QImage windowPicture(OrvaneCompanionApp& app, QWidget* sheet, QMenu* menu, QToolButton* menuButton)
 {
     QImage image = app.window().grab().toImage();
     QPainter painter(&image);
     const QSizeF size = QSizeF(image.size()) / image.devicePixelRatio();
     if (sheet)
         drawSheet(painter, size, *sheet);
-    if (menu)
-        drawMenu(painter, app.window(), *menu);
+    if (menu && menuButton)
+        drawMenu(painter, app.window(), *menu, *menuButton);
     return image;
 }
 
@@ -289,6 +291,7 @@ QImage takeShot(const Shot& shot, const QList<DockFolderItem>& items, const std:
     resizeContent(app, shot.state == State::MinimumSize ? minimumContent : preferredContent);
     QWidget* sheet = nullptr;
     QMenu* menu = nullptr;
+    QToolButton* menuButton = nullptr;
     switch (shot.state) {
     case State::NoHost:
     case State::FolderWithItems:
@@ -331,12 +334,15 @@ QImage takeShot(const Shot& shot, const QList<DockFolderItem>& items, const std:
         break;
     case State::SidebarMenu:
         app.view().setSelection(store.folders().first().id);
-        menu = openMenu(app.view().actionsButton(), "resetCompanionAction");
+        menuButton = app.view().actionsButton();
+        menu = openMenu(menuButton, "resetCompanionAction");
         break;
     case State::FolderMenu:
         app.view().setSelection(store.folders().first().id);
-        if (CompanionFolderDetail* editor = editorOf(app))
-            menu = openMenu(editor->findChild<QToolButton*>(QStringLiteral("folderActionsButton")), "removeFolder");
+        if (CompanionFolderDetail* editor = editorOf(app)) {
+            menuButton = editor->findChild<QToolButton*>(QStringLiteral("folderActionsButton"));
+            menu = openMenu(menuButton, "removeFolder");
+        }
         break;
     case State::MinimumSize:
         // The folder with the most items, at the smallest size the window allows.
@@ -345,7 +351,7 @@ QImage takeShot(const Shot& shot, const QList<DockFolderItem>& items, const std:
     }
     wait([&] { return !menu || menu->isVisible(); });
     QApplication::processEvents();
-    QImage picture = windowPicture(app, sheet, menu);
+    QImage picture = windowPicture(app, sheet, menu, menuButton);
     if (menu)
         menu->hide();
     if (sheet)
