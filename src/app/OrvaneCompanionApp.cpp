@@ -146,13 +146,16 @@ bool OrvaneCompanionApp::restoreGeometry()
     const QRect saved = m_userDefaults->value(QString::fromLatin1(geometryKey)).toRect();
     if (!saved.isValid())
         return false;
-    QSize size = saved.size().expandedTo(m_window->minimumSizeHint());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableSize().expandedTo(m_window->minimumSizeHint()));
-    if (isReachable(QRect(saved.topLeft(), size)))
-        m_window->setGeometry(QRect(saved.topLeft(), size));
-    else
-        m_window->resize(size);
+    const QSize minimum = m_window->minimumSizeHint();
+    if (isReachable(saved)) {
+        m_window->setGeometry(QRect(saved.topLeft(), saved.size().expandedTo(minimum)));
+    } else {
+        // Left on a screen that is gone: the size, as far as this screen takes it, in the usual place.
+        QSize size = saved.size();
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            size = size.boundedTo(screen->availableSize());
+        m_window->resize(size.expandedTo(minimum));
+    }
     if (m_userDefaults->value(QString::fromLatin1(maximizedKey)).toBool())
         m_window->setWindowState(m_window->windowState() | Qt::WindowMaximized);
     return true;

@@ -7,6 +7,14 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <ostream>
+
+// Readable test names and failure messages for a scheme.
+inline void PrintTo(ColorScheme scheme, std::ostream* out)
+{
+    *out << (scheme == ColorScheme::Dark ? "dark" : "light");
+}
+
 // Draws the application in the program's style and palette for a scheme (and accent) while it lives, as
 // the program does, and puts the test program's own style and palette back afterwards.
 class ScopedAppearance

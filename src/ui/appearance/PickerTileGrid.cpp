@@ -9,6 +9,8 @@ namespace {
 
 // Columns shown when nothing constrains the width, as in the editor's sidebar-width column.
 constexpr int preferredColumns = 8;
+// The fewest tiles a last row may have under full ones.
+constexpr int minimumLastRow = 3;
 
 } // namespace
 
@@ -58,11 +60,17 @@ int PickerTileGrid::columnCountFor(int width) const
 {
     const int fitting = std::max(1, (width + m_horizontalSpacing) / (m_minimumColumnWidth + m_horizontalSpacing));
     const int count = int(m_tiles.size());
-    if (count == 0)
-        return fitting;
-    // As few rows as fit, as evenly filled as they can be: no row is left with a straggler or two.
-    const int rows = (count + fitting - 1) / fitting;
-    return (count + rows - 1) / rows;
+    if (count <= fitting)
+        return std::max(1, count);
+    // As few rows as fit, filled as evenly as they can be: a last row of one or two tiles under full ones
+    // takes a row more instead.
+    for (int rows = (count + fitting - 1) / fitting; rows <= count; ++rows) {
+        const int columns = (count + rows - 1) / rows;
+        const int last = count - (rows - 1) * columns;
+        if (last >= std::min(columns, minimumLastRow))
+            return columns;
+    }
+    return fitting;
 }
 
 QSize PickerTileGrid::tileSize() const
