@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -190,6 +191,12 @@ TEST_P(ButtonStyleTest, ToolbarButtonIsDrawnAtRestAfterItsMenuCloses)
         QCoreApplication::processEvents();
         EXPECT_FALSE(button->isDown());
         EXPECT_EQ(largestDifference(rendered(*button), atRest), 0);
+        // On X11 the button stays marked as under the mouse after its menu held the mouse, wherever the
+        // pointer went: it is drawn at rest all the same.
+        QCursor::setPos(button->mapToGlobal(QPoint(180, 120)));
+        button->setAttribute(Qt::WA_UnderMouse, true);
+        EXPECT_EQ(largestDifference(rendered(*button), atRest), 0);
+        button->setAttribute(Qt::WA_UnderMouse, false);
     }
 }
 

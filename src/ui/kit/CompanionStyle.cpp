@@ -70,9 +70,7 @@ bool isUnderPointer(const QStyleOption* option, const QWidget* widget)
         return false;
     if (!widget)
         return true;
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return widget->underMouse();
-    return widget->rect().contains(widget->mapFromGlobal(QCursor::pos()));
+    return widget->rect().contains(widget->mapFromGlobal(QCursor::pos(widget->screen())));
 }
 
 QPainterPath menuShape(const QRectF& rect)
