@@ -519,6 +519,9 @@ int CompanionStyle::styleHint(StyleHint hint, const QStyleOption* option, const 
         return 0;
     case SH_Menu_FlashTriggeredItem:
         return 0;
+    case SH_ScrollBar_Transient:
+        // Slim scroll bars over the content that show while it scrolls, as the Mac's do.
+        return 1;
     default:
         break;
     }
