@@ -72,7 +72,7 @@ TEST_F(CompanionAlertTest, ShowsTheProgramsIconABoldTitleAndThePlainMessage)
 TEST_F(CompanionAlertTest, CancelIsTheDefaultForReturnAndEscapeAndGoesLast)
 {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-        SCOPED_TRACE(QTest::toString(key));
+        SCOPED_TRACE(::testing::Message() << "key " << int(key));
         auto* alert = new CompanionAlert(QStringLiteral("Remove Folder"),
                                          QStringLiteral("The Dock icon will also be removed."), &window);
         alert->setAttribute(Qt::WA_DeleteOnClose);
