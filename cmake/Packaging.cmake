@@ -24,8 +24,10 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE "${OVC_BUNDLE_VERSION}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Opening files and folders goes through xdg-open; pictures other than PNG and JPEG through Qt's plugins.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-image-formats-plugins, libqt6svg6")
+# Opening files and folders goes through xdg-open; pictures other than PNG and JPEG through Qt's plugins (SVG
+# icons through its SVG module); the desktop's own file dialogs and colour chooser on GTK desktops through
+# its platform theme.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-image-formats-plugins, libqt6svg6, qt6-gtk-platformtheme")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -1,15 +1,10 @@
 #include "app/AppIdentity.h"
 
 #include "app/BuildInfo.h"
+#include "ui/kit/ProgramIcon.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-
-namespace {
-
-constexpr int iconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
-
-} // namespace
 
 namespace AppIdentity {
 
@@ -35,11 +30,7 @@ void applyToDesktop()
 
 QIcon icon()
 {
-    QIcon icon;
-    const QString id = QString::fromUtf8(BuildInfo::applicationId);
-    for (const int size : iconSizes)
-        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/%2.png").arg(size).arg(id), QSize(size, size));
-    return icon;
+    return ProgramIcon::icon();
 }
 
 } // namespace AppIdentity

@@ -5,6 +5,7 @@
 #include "app/UpdateOnActivation.h"
 #include "app/WindowActivation.h"
 #include "base/Localized.h"
+#include "platform/UserDefaults.h"
 #include "store/CompanionStore.h"
 #include "ui/appearance/DockIconPainter.h"
 #include "ui/appearance/FileIconCache.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QMainWindow>
@@ -25,6 +27,19 @@ namespace {
 
 constexpr int preferredWidth = 1180;
 constexpr int preferredHeight = 840;
+// How much of a window's top edge must lie on a screen for the window to be reachable there.
+constexpr int reachableWidth = 100;
+constexpr int reachableHeight = 24;
+
+bool isReachable(const QRect& frame)
+{
+    const QRect topEdge(frame.topLeft(), QSize(frame.width(), reachableHeight));
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::ranges::any_of(screens, [&](const QScreen* screen) {
+        const QRect overlap = screen->availableGeometry().intersected(topEdge);
+        return overlap.width() >= std::min(reachableWidth, frame.width()) && overlap.height() >= reachableHeight / 2;
+    });
+}
 
 // The views draw with the system's pictures of files and the font in the program's bundle. They are handed
 // over before the store starts, since its start-up may already draw the launcher icons of Dock apps.
@@ -44,6 +59,7 @@ OrvaneCompanionApp::OrvaneCompanionApp(QObject* parent)
 // Launchers of Dock apps show the icon the editor previews.
 OrvaneCompanionApp::OrvaneCompanionApp(CompanionEnvironment environment, QObject* parent)
     : QObject(parent)
+    , m_userDefaults(environment.userDefaults)
     , m_store(std::make_unique<CompanionStore>(withDrawingServices(std::move(environment)),
                                                &DockIconPainter::launcherIconPng))
 {
@@ -53,6 +69,8 @@ OrvaneCompanionApp::OrvaneCompanionApp(CompanionEnvironment environment, QObject
 // The window goes first: its views hold the store only weakly.
 OrvaneCompanionApp::~OrvaneCompanionApp()
 {
+    if (m_window && m_window->isVisible())
+        saveGeometry();
     m_window.reset();
 }
 
@@ -65,7 +83,9 @@ void OrvaneCompanionApp::buildWindow()
     m_window->setObjectName(QStringLiteral("companionWindow"));
     m_view = new CompanionView(*m_store, m_window.get());
     m_window->setCentralWidget(m_view);
-    m_window->setMinimumSize(minimumWidth, minimumHeight);
+    // The content's size: the window adds its menu bar to it where the menu bar is part of the window.
+    m_view->setMinimumSize(minimumWidth, minimumHeight);
+    m_window->installEventFilter(this);
     m_window->setWindowTitle(m_view->title());
     connect(m_view, &CompanionView::titleChanged, m_window.get(), &QMainWindow::setWindowTitle);
     CompanionWindowBackground::apply(m_view);
@@ -115,9 +135,49 @@ void OrvaneCompanionApp::bringToFront(const ActivationRequest& request)
 
 void OrvaneCompanionApp::show()
 {
-    QSize size(preferredWidth, preferredHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableSize());
-    m_window->resize(size.expandedTo(m_window->minimumSize()));
+    if (!restoreGeometry()) {
+        const QSize chrome = m_window->minimumSizeHint() - m_view->minimumSize();
+        QSize size = QSize(preferredWidth, preferredHeight) + chrome.expandedTo(QSize(0, 0));
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            size = size.boundedTo(screen->availableSize());
+        m_window->resize(size.expandedTo(m_window->minimumSizeHint()));
+    }
     m_window->show();
+}
+
+void OrvaneCompanionApp::saveGeometry() const
+{
+    if (!m_userDefaults)
+        return;
+    m_userDefaults->setValue(QString::fromLatin1(geometryKey), m_window->normalGeometry());
+    m_userDefaults->setValue(QString::fromLatin1(maximizedKey), m_window->isMaximized());
+}
+
+bool OrvaneCompanionApp::restoreGeometry()
+{
+    if (!m_userDefaults)
+        return false;
+    const QRect saved = m_userDefaults->value(QString::fromLatin1(geometryKey)).toRect();
+    if (!saved.isValid())
+        return false;
+    const QSize minimum = m_window->minimumSizeHint();
+    if (isReachable(saved)) {
+        m_window->setGeometry(QRect(saved.topLeft(), saved.size().expandedTo(minimum)));
+    } else {
+        // Left on a screen that is gone: the size, as far as this screen takes it, in the usual place.
+        QSize size = saved.size();
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            size = size.boundedTo(screen->availableSize());
+        m_window->resize(size.expandedTo(minimum));
+    }
+    if (m_userDefaults->value(QString::fromLatin1(maximizedKey)).toBool())
+        m_window->setWindowState(m_window->windowState() | Qt::WindowMaximized);
+    return true;
+}
+
+bool OrvaneCompanionApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window.get() && event->type() == QEvent::Close)
+        saveGeometry();
+    return QObject::eventFilter(watched, event);
 }

@@ -5,6 +5,7 @@
 #include "ui/window/CompanionView.h"
 
 #include <QAction>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 
@@ -12,7 +13,7 @@
 
 class CompanionStore;
 class QMainWindow;
-class QMessageBox;
+class UserDefaults;
 
 // The application: one store for the whole process, and the one main window around the companion view
 // with the program's menu commands.
@@ -21,8 +22,12 @@ class OrvaneCompanionApp : public QObject
     Q_OBJECT
 
 public:
+    // The content's smallest size; the menu bar, which macOS keeps out of the window, comes on top.
     static constexpr int minimumWidth = 1060;
     static constexpr int minimumHeight = 800;
+    // Where the window's place and size are kept between runs.
+    static constexpr char geometryKey[] = "OVC_windowGeometry";
+    static constexpr char maximizedKey[] = "OVC_windowMaximized";
 
     // The store of this system's real services.
     explicit OrvaneCompanionApp(QObject* parent = nullptr);
@@ -37,14 +42,23 @@ public:
     // The About box while it is open.
     QMessageBox* aboutBox() const { return m_aboutBox; }
 
+    // Shows the window where it was last left, or at its preferred size in the middle of the screen; a
+    // place on no screen any more is not taken up again.
     void show();
+    // Keeps the window's place and size for the next run (also when the application ends).
+    void saveGeometry() const;
     // A later start of the program asks for the window.
     void bringToFront(const ActivationRequest& request);
     void showAbout();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildWindow();
+    bool restoreGeometry();
 
+    std::shared_ptr<UserDefaults> m_userDefaults;
     std::unique_ptr<CompanionStore> m_store;
     std::unique_ptr<QMainWindow> m_window;
     QPointer<CompanionView> m_view;

@@ -1,8 +1,10 @@
 #include "app/ActivationRequest.h"
 #include "app/AppIdentity.h"
 #include "app/CommandLine.h"
+#include "app/DesktopTheme.h"
 #include "app/OrvaneCompanionApp.h"
 #include "app/SingleInstance.h"
+#include "app/SystemAppearance.h"
 #include "base/Localized.h"
 #include "platform/CompanionEnvironment.h"
 
@@ -43,10 +45,14 @@ int main(int argc, char** argv)
         }
     }
 
+    // The desktop's own file dialogs and colour chooser, where the desktop has them.
+    DesktopTheme::choose();
     QApplication app(argc, argv);
     AppIdentity::applyNames();
     AppIdentity::applyToDesktop();
     instance->listen();
+    // The program's style and palette, in the system's scheme and accent, following them while it runs.
+    const SystemAppearance appearance;
 
     // Constructing the application builds the store, which runs the start-up: load the library, watch it,
     // rebuild the installed Dock apps, check for updates.

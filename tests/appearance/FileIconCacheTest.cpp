@@ -102,6 +102,41 @@ TEST_F(FileIconCacheTest, WithoutTheSystemsPicturesBundlesGetTheGenericIcon)
     EXPECT_EQ(rendered(cache.icon(bundle)), rendered(FileIconCache::genericApplicationIcon()));
 }
 
+// How many pixels of a row it takes the image's alpha to rise from nothing to opaque at its left edge.
+int edgeWidth(const QImage& image, int row)
+{
+    int first = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        const int alpha = image.pixelColor(x, row).alpha();
+        if (first < 0 && alpha > 8)
+            first = x;
+        if (alpha > 247)
+            return first < 0 ? 1 : x - first + 1;
+    }
+    return image.width();
+}
+
+// Guards against the generic application icon being a small picture blown up to the size it is shown at.
+TEST_F(FileIconCacheTest, GenericApplicationIconIsSharpAtEverySize)
+{
+    const QIcon generic = FileIconCache::genericApplicationIcon();
+    for (const int size : {16, 32, 72, 180, 512}) {
+        SCOPED_TRACE(size);
+        const QImage image = generic.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(size, size));
+        // Drawn at the size: its outline rises to opaque within a pixel or two at any size.
+        EXPECT_LE(edgeWidth(image, size / 2), 3);
+        EXPECT_EQ(image.pixelColor(size / 2, size / 2).alpha(), 255);
+        EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+    }
+    const QImage large = generic.pixmap(QSize(256, 256)).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage blownUp = generic.pixmap(QSize(32, 32))
+                               .toImage()
+                               .scaled(256, 256, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               .convertToFormat(QImage::Format_ARGB32);
+    EXPECT_GT(largestDifference(large, blownUp), 64);
+}
+
 TEST_F(FileIconCacheTest, FilesAndFoldersGetTheirTypeIcons)
 {
     writeFile(home.filePath(QStringLiteral("Documents/report.txt")), "text");

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -14,6 +15,34 @@ namespace {
 
 const QStringList schemes{QStringLiteral("-light.png"), QStringLiteral("-dark.png")};
 
+// The environment of a machine without a display: the gallery has to choose its platform itself.
+QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}
+
+struct GalleryRun
+{
+    bool finished = false;
+    int exitCode = -1;
+    QString errors;
+};
+
+GalleryRun runGallery(const QStringList& arguments)
+{
+    QProcess gallery;
+    gallery.setProcessEnvironment(withoutDisplay());
+    gallery.start(QStringLiteral(OVC_GALLERY_PATH), arguments);
+    GalleryRun run;
+    run.finished = gallery.waitForFinished(120000);
+    run.exitCode = gallery.exitStatus() == QProcess::NormalExit ? gallery.exitCode() : -1;
+    run.errors = QString::fromLocal8Bit(gallery.readAllStandardError());
+    return run;
+}
+
 // The gallery runs once for all the checks below; its pictures stay until the tests end.
 class GalleryTest : public ::testing::Test
 {
@@ -22,11 +51,10 @@ protected:
     {
         home = new TempHome;
         output = new QString(home->filePath(QStringLiteral("gallery")));
-        QProcess gallery;
-        gallery.start(QStringLiteral(OVC_GALLERY_PATH), {*output});
-        finished = gallery.waitForFinished(120000);
-        exitCode = gallery.exitStatus() == QProcess::NormalExit ? gallery.exitCode() : -1;
-        errors = new QString(QString::fromLocal8Bit(gallery.readAllStandardError()));
+        const GalleryRun run = runGallery({*output});
+        finished = run.finished;
+        exitCode = run.exitCode;
+        errors = new QString(run.errors);
     }
 
     static void TearDownTestSuite()
@@ -55,11 +83,34 @@ TEST_F(GalleryTest, WritesEveryStateInBothSchemes)
 {
 
     const QStringList files = QDir(*output).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
-    for (const char* name :
-         {"preview-no-items", "preview-3-items-2x2", "preview-5-items-3x3", "preview-20-items-4-columns",
-          "preview-symbol", "preview-custom-image", "preview-bad-image-bytes", "preview-unparsable-colour",
-          "thumbnail-locked", "status-not-in-dock", "status-in-dock", "status-locked", "pickers-defaults",
-          "pickers-palette-symbol", "pickers-custom-colour-image", "pickers-locked"}) {
+    for (const char* name : {"preview-no-items",
+                             "preview-3-items-2x2",
+                             "preview-5-items-3x3",
+                             "preview-20-items-4-columns",
+                             "preview-symbol",
+                             "preview-custom-image",
+                             "preview-bad-image-bytes",
+                             "preview-unparsable-colour",
+                             "thumbnail-locked",
+                             "status-not-in-dock",
+                             "status-in-dock",
+                             "status-locked",
+                             "pickers-defaults",
+                             "pickers-palette-symbol",
+                             "pickers-custom-colour-image",
+                             "pickers-locked",
+                             "buttons",
+                             "tool-buttons",
+                             "generic-app-icon",
+                             "dialog-file-fallback",
+                             "dialog-colour-fallback",
+                             "window-folder-with-items",
+                             "window-error-alert",
+                             "window-remove-folder-confirmation",
+                             "window-reset-confirmation",
+                             "window-sidebar-menu",
+                             "window-folder-menu",
+                             "window-minimum-size"}) {
         for (const QString& scheme : schemes) {
             const QString file = QString::fromLatin1(name) + scheme;
             EXPECT_TRUE(files.contains(file)) << file.toStdString();
@@ -67,6 +118,25 @@ TEST_F(GalleryTest, WritesEveryStateInBothSchemes)
     }
     for (const QString& file : files)
         EXPECT_FALSE(picture(file).isNull()) << file.toStdString();
+}
+
+// Guards against a gallery that draws the window otherwise than the program does (a palette or style of its
+// own): the program's start-up, with the platform's palette of each scheme, gives the gallery's pixels.
+TEST_F(GalleryTest, DrawsTheWindowAsTheProgramDoes)
+{
+    for (const char* scheme : {"light", "dark"}) {
+        SCOPED_TRACE(scheme);
+        const QString program = home->filePath(QStringLiteral("program-%1.png").arg(QString::fromLatin1(scheme)));
+        const GalleryRun run = runGallery({QStringLiteral("--as-program"), QString::fromLatin1(scheme), program});
+        ASSERT_TRUE(run.finished);
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        const QImage live(program);
+        const QImage gallery =
+            picture(QStringLiteral("window-folder-with-items-%1.png").arg(QString::fromLatin1(scheme)));
+        ASSERT_FALSE(live.isNull());
+        ASSERT_FALSE(gallery.isNull());
+        EXPECT_EQ(largestDifference(live, gallery), 0);
+    }
 }
 
 // The card and the Dock button in the look of this system and in the glass of macOS 26, which differ.

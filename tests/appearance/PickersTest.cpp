@@ -3,12 +3,14 @@
 #include "ui/appearance/ColorCodec.h"
 #include "ui/appearance/ColorPanelObserver.h"
 #include "ui/appearance/CompanionGridPicker.h"
+#include "ui/appearance/PickerTile.h"
 #include "ui/appearance/SharedColorPanel.h"
 #include "ui/appearance/SymbolPicker.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QLineEdit>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -310,6 +312,46 @@ TEST(SymbolPickerTest, TilesShowTheirSymbolsTooltipsAndPick)
     EXPECT_TRUE(tiles.last()->hasFocus());
     QTest::keyClick(tiles.last(), Qt::Key_Home);
     EXPECT_TRUE(picker->noSymbolTile()->hasFocus());
+}
+
+// The tiles' rows, top to bottom, as counts of tiles.
+QList<int> rowsOf(const QList<PickerTile*>& tiles)
+{
+    QMap<int, int> rows;
+    for (const PickerTile* tile : tiles)
+        ++rows[tile->y()];
+    return rows.values();
+}
+
+// Guards against a row of one or two tiles left under full ones, and against rows that start or end short
+// of the column's edges.
+TEST(SymbolPickerTest, RowsAreBalancedAndSpanTheColumn)
+{
+    SymbolPicker picker;
+    picker.show();
+    QList<PickerTile*> tiles{picker.noSymbolTile()};
+    tiles += picker.symbolTiles();
+    tiles.append(picker.customImageTile());
+    ASSERT_EQ(tiles.size(), 18);
+    const int column = SymbolPicker::minimumColumnWidth + SymbolPicker::spacing;
+    for (int width = 4 * column; width <= 20 * column; width += 7) {
+        SCOPED_TRACE(width);
+        picker.resize(width, picker.heightForWidth(width));
+        QCoreApplication::processEvents();
+        const QList<int> rows = rowsOf(tiles);
+        // As few rows as the width allows, or one more where that balances them...
+        const int fitting = (width + SymbolPicker::spacing) / column;
+        const int fewest = (18 + fitting - 1) / fitting;
+        EXPECT_GE(rows.size(), fewest);
+        EXPECT_LE(rows.size(), fewest + 1);
+        // ...full but for the last, which is never left with one or two tiles under full rows.
+        for (qsizetype row = 0; row + 1 < rows.size(); ++row)
+            EXPECT_EQ(rows[row], rows.first());
+        EXPECT_GE(rows.last(), std::min(rows.first(), 3));
+        // The first tile starts at the left edge and the last of a full row ends at the right one.
+        EXPECT_EQ(tiles.first()->x(), 0);
+        EXPECT_EQ(tiles[rows.first() - 1]->geometry().right(), width - 1);
+    }
 }
 
 TEST(PickersTest, TabEntersEachPickerOnceAtItsSelection)

@@ -3,6 +3,7 @@
 #include "model/FileURL.h"
 #include "support/TempHome.h"
 #include "ui/editor/AppPickerCell.h"
+#include "ui/kit/CompanionStyle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -119,6 +120,21 @@ TEST_F(AppPickerTest, ShowsTheScanAsCellsWithTheirNames)
     EXPECT_EQ(sheet->cancelButton()->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(sheet->addButton()->text(), QStringLiteral("Add"));
     EXPECT_FALSE(sheet->addButton()->isEnabled());
+    sheet->close();
+}
+
+// Guards against a confirm button drawn like Cancel, and against a grid that hugs the sheet's edges.
+TEST_F(AppPickerTest, ConfirmIsProminentAndTheGridIsPaddedSixteen)
+{
+    const QPointer<AppPickerSheet> sheet = openSheet();
+    EXPECT_EQ(CompanionStyle::buttonRole(sheet->addButton()), ButtonRole::Prominent);
+    EXPECT_EQ(CompanionStyle::buttonRole(sheet->cancelButton()), ButtonRole::Plain);
+    // The first cell sits centred in the first 80-point column, 16 points in from the grid's corner.
+    AppPickerCell* first = sheet->cell(sheet->filteredApps().first());
+    ASSERT_NE(first, nullptr);
+    const QPoint corner = first->mapTo(first->parentWidget(), QPoint(0, 0));
+    EXPECT_EQ(corner.y(), 16);
+    EXPECT_EQ(corner.x() + first->width() / 2, 16 + AppPickerSheet::columnWidth / 2);
     sheet->close();
 }
 

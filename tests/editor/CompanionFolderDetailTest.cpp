@@ -10,6 +10,8 @@
 #include "ui/editor/AppPickerSheet.h"
 #include "ui/editor/CapsuleLabel.h"
 #include "ui/editor/FolderItemsGrid.h"
+#include "ui/kit/CompanionAlert.h"
+#include "ui/kit/CompanionStyle.h"
 #include "ui/kit/SemanticColors.h"
 
 #include <QAction>
@@ -22,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -539,7 +540,7 @@ TEST_F(CompanionFolderDetailTest, LockedFolderIsShownReadOnlyAndNothingEditsIt)
     action("removeFolder")->trigger();
     QTest::qWait(0);
     EXPECT_EQ(folderName(folder.id), QStringLiteral("Orvane"));
-    EXPECT_EQ(m_editor->findChild<QMessageBox*>(), nullptr);
+    EXPECT_EQ(m_editor->findChild<CompanionAlert*>(), nullptr);
     EXPECT_TRUE(m_workspace->launches.isEmpty());
 
     // Unlocked (the library changed underneath): the editable form returns.
@@ -560,23 +561,24 @@ TEST_F(CompanionFolderDetailTest, RemoveFolderAsksAndOnlyTheDestructiveButtonRem
 
     const auto confirm = [&](const QString& buttonText) {
         action("removeFolder")->trigger();
-        auto* dialog = m_editor->findChild<QMessageBox*>();
+        CompanionAlert* dialog = editor.removeConfirmation();
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Remove Folder"));
-        EXPECT_EQ(dialog->informativeText(), QStringLiteral("The Dock icon will also be removed."));
+        EXPECT_EQ(dialog->title(), QStringLiteral("Remove Folder"));
+        EXPECT_EQ(dialog->message(), QStringLiteral("The Dock icon will also be removed."));
+        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
         QStringList buttons;
-        QAbstractButton* chosen = nullptr;
-        for (QAbstractButton* button : dialog->buttons()) {
+        QPushButton* chosen = nullptr;
+        for (QPushButton* button : dialog->buttons()) {
             buttons.append(button->text());
             if (button->text() == buttonText)
                 chosen = button;
         }
-        buttons.sort();
-        EXPECT_EQ(buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Remove Folder")}));
+        EXPECT_EQ(buttons, (QStringList{QStringLiteral("Remove Folder"), QStringLiteral("Cancel")}));
         ASSERT_NE(chosen, nullptr);
         QTest::mouseClick(chosen, Qt::LeftButton);
-        EXPECT_TRUE(waitUntil([&] { return m_editor->findChild<QMessageBox*>() == nullptr; }));
+        EXPECT_TRUE(waitUntil([&] { return m_editor->findChild<CompanionAlert*>() == nullptr; }));
     };
 
     confirm(QStringLiteral("Cancel"));
@@ -589,6 +591,56 @@ TEST_F(CompanionFolderDetailTest, RemoveFolderAsksAndOnlyTheDestructiveButtonRem
     // The editor outlives its folder without acting on anything.
     EXPECT_FALSE(editor.isEnabled());
     EXPECT_EQ(editor.title(), QStringLiteral("Games"));
+}
+
+class RemoveConfirmationKeyTest : public CompanionFolderDetailTest, public ::testing::WithParamInterface<Qt::Key>
+{};
+
+// Guards against a confirmation that deletes on Return or Escape, which are Cancel's.
+TEST_P(RemoveConfirmationKeyTest, LeavesTheFolderInPlace)
+{
+    makeStore(Host::Missing);
+    const DockFolder folder = namedFolder(QStringLiteral("Games"));
+    CompanionFolderDetail& editor = showEditor(folder.id);
+    const QString libraryPath = QDir(homePath()).filePath(QStringLiteral(".local/share/Orvane/Orvane.json"));
+    const QByteArray library = readFile(libraryPath);
+    ASSERT_FALSE(library.isEmpty());
+
+    action("removeFolder")->trigger();
+    CompanionAlert* dialog = editor.removeConfirmation();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    ASSERT_NE(dialog->defaultButton(), nullptr);
+    EXPECT_EQ(dialog->buttonRole(dialog->defaultButton()), CompanionAlert::ButtonRole::Cancel);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, GetParam());
+    ASSERT_TRUE(waitUntil([&] { return editor.removeConfirmation() == nullptr; }));
+    QTest::qWait(50);
+
+    EXPECT_TRUE(exists(folder.id));
+    EXPECT_EQ(readFile(libraryPath), library);
+    EXPECT_TRUE(editor.isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, RemoveConfirmationKeyTest,
+                         ::testing::Values(Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape));
+
+// Guards against a delete command drawn as any other entry of the folder's menu.
+TEST_F(CompanionFolderDetailTest, RemoveFolderIsTheMenusDestructiveEntry)
+{
+    makeStore(Host::Missing);
+    const DockFolder folder = namedFolder(QStringLiteral("Games"));
+    showEditor(folder.id);
+    EXPECT_TRUE(CompanionStyle::isDestructive(action("removeFolder")));
+    EXPECT_FALSE(CompanionStyle::isDestructive(action("revealInFinder")));
+    // Its symbol takes the destructive colour too.
+    const QImage icon = action("removeFolder")->icon().pixmap(QSize(32, 32)).toImage();
+    QColor strongest(Qt::transparent);
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x)
+            if (icon.pixelColor(x, y).alpha() > strongest.alpha())
+                strongest = icon.pixelColor(x, y);
+    const QColor red = CompanionStyle::destructiveColor(ColorSchemes::of(m_editor.get()));
+    EXPECT_EQ(strongest.rgb(), red.rgb());
 }
 
 } // namespace

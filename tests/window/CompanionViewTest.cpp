@@ -8,6 +8,8 @@
 #include "store/StoreTesting.h"
 #include "support/BuildPaths.h"
 #include "ui/editor/CompanionFolderDetail.h"
+#include "ui/kit/CompanionAlert.h"
+#include "ui/kit/CompanionStyle.h"
 #include "ui/kit/ContentUnavailableView.h"
 #include "ui/window/FolderListModel.h"
 #include "ui/window/FolderSidebar.h"
@@ -127,11 +129,11 @@ protected:
     std::unique_ptr<CompanionView> view;
 };
 
-QPushButton* buttonWithText(QMessageBox* box, const QString& text)
+QPushButton* buttonWithText(CompanionAlert* box, const QString& text)
 {
-    for (QAbstractButton* button : box->buttons()) {
+    for (QPushButton* button : box->buttons()) {
         if (button->text() == text)
-            return qobject_cast<QPushButton*>(button);
+            return button;
     }
     return nullptr;
 }
@@ -332,19 +334,19 @@ TEST_F(CompanionViewTest, ResetDialogCancelChangesNothingAndResetStartsOver)
     clickRow(2);
 
     view->resetAction()->trigger();
-    QMessageBox* dialog = view->resetDialog();
+    CompanionAlert* dialog = view->resetDialog();
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(view->isConfirmingReset());
-    EXPECT_EQ(dialog->text(), QStringLiteral("Reset Companion?"));
+    EXPECT_EQ(dialog->title(), QStringLiteral("Reset Companion?"));
     EXPECT_EQ(
-        dialog->informativeText(),
+        dialog->message(),
         QStringLiteral("This removes all Companion folders, their Dock icons, and Companion data. The free Orvane "
                        "folder is unaffected. This cannot be undone."));
     QPushButton* cancel = buttonWithText(dialog, QStringLiteral("Cancel"));
     ASSERT_TRUE(cancel);
-    EXPECT_EQ(dialog->buttonRole(cancel), QMessageBox::RejectRole);
+    EXPECT_EQ(dialog->buttonRole(cancel), CompanionAlert::ButtonRole::Cancel);
     EXPECT_EQ(dialog->buttonRole(buttonWithText(dialog, QStringLiteral("Reset Everything"))),
-              QMessageBox::DestructiveRole);
+              CompanionAlert::ButtonRole::Destructive);
     cancel->click();
     EXPECT_FALSE(view->isConfirmingReset());
     EXPECT_EQ(store->folders(), folders);
@@ -365,22 +367,63 @@ TEST_F(CompanionViewTest, ErrorAlertShowsTheMessageVerbatimAndOKClearsIt)
     open();
     const QString message = QStringLiteral("<b>Orvane</b> & friends: 100% failed");
     store->setErrorMessage(message);
-    QMessageBox* alert = view->errorAlert();
+    CompanionAlert* alert = view->errorAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->windowTitle(), QStringLiteral("Companion Error"));
-    auto* shownMessage = alert->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    QLabel* shownMessage = alert->messageLabel();
     ASSERT_TRUE(shownMessage);
     // Guards against markup in an error's text being rendered instead of shown.
     EXPECT_EQ(shownMessage->text(), message);
     EXPECT_EQ(shownMessage->textFormat(), Qt::PlainText);
     ASSERT_EQ(alert->buttons().size(), 1);
-    EXPECT_EQ(alert->buttonRole(alert->buttons().first()), QMessageBox::RejectRole);
+    EXPECT_EQ(alert->buttonRole(alert->buttons().first()), CompanionAlert::ButtonRole::Cancel);
+    EXPECT_EQ(alert->defaultButton(), alert->buttons().first());
 
     buttonWithText(alert, QStringLiteral("OK"))->click();
     EXPECT_TRUE(store->errorMessage().isEmpty());
     EXPECT_FALSE(view->errorAlert());
     QTest::qWait(0);
     EXPECT_FALSE(view->errorAlert());
+}
+
+class AlertKeyTest : public CompanionViewTest, public ::testing::WithParamInterface<Qt::Key>
+{};
+
+// Guards against a reset on Return or Escape, which are Cancel's, and against an alert the keys cannot close.
+TEST_P(AlertKeyTest, ResetConfirmationKeepsEverythingAndTheErrorAlertCloses)
+{
+    const QList<DockFolder> folders{makeFolder("Work"), makeFolder("Games")};
+    seed(folders);
+    open();
+    view->confirmReset();
+    CompanionAlert* dialog = view->resetDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(dialog->buttonRole(dialog->defaultButton()), CompanionAlert::ButtonRole::Cancel);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, GetParam());
+    EXPECT_FALSE(view->isConfirmingReset());
+    QTest::qWait(50);
+    EXPECT_EQ(store->folders(), folders);
+    EXPECT_FALSE(librarySaved());
+
+    store->setErrorMessage(QStringLiteral("The Dock app could not be signed."));
+    CompanionAlert* alert = view->errorAlert();
+    ASSERT_TRUE(alert);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : alert, GetParam());
+    EXPECT_TRUE(store->errorMessage().isEmpty());
+    EXPECT_FALSE(view->errorAlert());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, AlertKeyTest, ::testing::Values(Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape));
+
+// Guards against a reset command drawn as any other entry of the sidebar's menu.
+TEST_F(CompanionViewTest, ResetIsTheMenusDestructiveEntry)
+{
+    open();
+    EXPECT_TRUE(CompanionStyle::isDestructive(view->resetAction()));
+    EXPECT_FALSE(CompanionStyle::isDestructive(view->addAllToDockAction()));
 }
 
 TEST_F(CompanionViewTest, DraggingARowWritesTheNewOrderToTheLibrary)

@@ -7,6 +7,7 @@
 #include "store/CompanionStore.h"
 #include "ui/editor/CompanionFolderDetail.h"
 #include "ui/kit/ColorScheme.h"
+#include "ui/kit/CompanionAppearance.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -188,14 +189,11 @@ bool renderEditorGallery(const QString& output, const QString& samplesRoot, QStr
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     store.setLockedFolderIDs(locked);
 
-    const std::optional<ColorScheme> previous = ColorSchemes::forced();
     for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
-        ColorSchemes::force(scheme);
-        QApplication::setPalette(ColorSchemes::palette(scheme));
+        CompanionAppearance::apply({scheme, ColorSchemes::defaultAccent(scheme)});
         const QString suffix = scheme == ColorScheme::Dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         for (qsizetype i = 0; i < std::ssize(scenes); ++i) {
             CompanionFolderDetail editor(store, ids[i]);
-            editor.setPalette(ColorSchemes::palette(scheme));
             editor.resize(editorWidth, 900);
             editor.show();
             settle();
@@ -218,6 +216,5 @@ bool renderEditorGallery(const QString& output, const QString& samplesRoot, QStr
                 ok = false;
         }
     }
-    ColorSchemes::force(previous);
     return ok;
 }

@@ -1,15 +1,21 @@
-// orvane-gallery <folder>: draws the folder icon, the sidebar thumbnail and the status panel in each of
-// their states, in the light and the dark scheme, as PNG files in <folder>, for looking at them side by side.
+// orvane-gallery <folder>: draws the folder icon, the sidebar thumbnail, the status panel, the controls, the
+// editor and the whole window in each of their states, in the light and the dark scheme, as PNG files in
+// <folder>, for looking at them side by side.
+// orvane-gallery --as-program light|dark <file>: draws the window as the program itself sets it up on start,
+// to compare with the gallery's own picture of the same state.
+// Runs without a display: it picks Qt's offscreen platform unless the caller chose a platform.
 
 #include "EditorGallery.h"
 #include "GridGallery.h"
 #include "model/DockFolder.h"
 #include "PickerGallery.h"
 #include "platform/CompanionEnvironment.h"
+#include "StyleGallery.h"
 #include "TransitionGallery.h"
 #include "ui/appearance/DockIconPainter.h"
 #include "ui/appearance/FileIconCache.h"
 #include "ui/kit/ColorScheme.h"
+#include "ui/kit/CompanionAppearance.h"
 #include "ui/kit/CompanionCardBackground.h"
 #include "ui/kit/CompanionLook.h"
 #include "ui/kit/CompanionStatusPanel.h"
@@ -248,7 +254,6 @@ QImage thumbnailImage(const Scene& scene, ColorScheme scheme)
 
 QImage widgetImage(QWidget& widget, ColorScheme scheme)
 {
-    widget.setPalette(ColorSchemes::palette(scheme));
     widget.ensurePolished();
     widget.adjustSize();
     QImage image = canvas(QSizeF(widget.size()) + QSizeF(32, 32), scheme);
@@ -280,20 +285,42 @@ QImage symbolSheet(ColorScheme scheme)
     return image;
 }
 
+// Whether the command line names a platform ("-platform name" or "-platform=name").
+bool choosesPlatform(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "-platform" || argument == "--platform" || argument.startsWith("-platform=") ||
+            argument.startsWith("--platform="))
+            return true;
+    }
+    return false;
+}
+
+int usage()
+{
+    QTextStream(stderr) << "usage: orvane-gallery <output folder>\n"
+                           "       orvane-gallery --as-program light|dark <output file>\n";
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !choosesPlatform(argc, argv))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // The sample items' pictures come from the system, as the program's own do.
     FileIconCache::shared().setFileIcons(CompanionEnvironment::production().fileIcons);
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() != 2) {
-        QTextStream(stderr) << "usage: orvane-gallery <output folder>\n";
-        return 2;
-    }
-    const QString output = arguments[1];
-    if (!QDir().mkpath(output)) {
+    const bool asProgram = arguments.size() == 4 && arguments[1] == QLatin1String("--as-program");
+    if (arguments.size() != 2 && !asProgram)
+        return usage();
+    if (asProgram && arguments[2] != QLatin1String("light") && arguments[2] != QLatin1String("dark"))
+        return usage();
+    const QString output = arguments.last();
+    if (!QDir().mkpath(asProgram ? QFileInfo(output).absolutePath() : output)) {
         QTextStream(stderr) << "cannot create " << output << "\n";
         return 1;
     }
@@ -303,13 +330,16 @@ int main(int argc, char** argv)
         return 1;
     }
     const QList<DockFolderItem> items = sampleItems(samples.path());
+    if (asProgram) {
+        const ColorScheme scheme = arguments[2] == QLatin1String("dark") ? ColorScheme::Dark : ColorScheme::Light;
+        return writeProgramShot(scheme, output, items) ? 0 : 1;
+    }
     const QList<Scene> all = scenes(items);
 
     QStringList written;
     bool ok = true;
     for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
-        ColorSchemes::force(scheme);
-        QApplication::setPalette(ColorSchemes::palette(scheme));
+        CompanionAppearance::apply({scheme, ColorSchemes::defaultAccent(scheme)});
         const QString suffix = scheme == ColorScheme::Dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         for (const Scene& scene : all) {
             if (!scene.isLocked)
@@ -367,6 +397,8 @@ int main(int argc, char** argv)
         }
         forceCompanionLook(std::nullopt);
         ok &= save(symbolSheet(scheme), output, QStringLiteral("symbols") + suffix, written);
+        for (const auto& [name, picture] : stylePictures(scheme, samples.path()))
+            ok &= save(picture, output, name + suffix, written);
         for (const auto& [name, picture] : pickerPictures(scheme))
             ok &= save(picture, output, name + suffix, written);
         for (const auto& [name, picture] : transitionPictures(scheme))
@@ -375,7 +407,6 @@ int main(int argc, char** argv)
             ok &= save(picture, output, name + suffix, written);
     }
     ok &= renderEditorGallery(output, samples.path(), written);
-    ColorSchemes::force(std::nullopt);
     ok &= writeWindowGallery(output, items, written);
 
     QTextStream out(stdout);

@@ -93,7 +93,6 @@ QList<std::pair<QString, QImage>> gridPictures(ColorScheme scheme, const QString
           GridScene{"grid-drop-targeted", 6, true}, GridScene{"grid-hovered-and-dragged", 6, false, false, true},
           GridScene{"grid-locked-hovered", 6, false, true, true}}) {
         FolderItemsGrid grid;
-        grid.setPalette(ColorSchemes::palette(scheme));
         grid.setItems(items.mid(0, scene.itemCount));
         grid.setDropTargeted(scene.isDropTargeted);
         grid.setLocked(scene.isLocked);
@@ -110,7 +109,6 @@ QList<std::pair<QString, QImage>> gridPictures(ColorScheme scheme, const QString
     }
 
     QWidget window;
-    window.setPalette(ColorSchemes::palette(scheme));
     window.resize(900, 700);
     window.show();
     struct PickerScene
@@ -126,7 +124,6 @@ QList<std::pair<QString, QImage>> gridPictures(ColorScheme scheme, const QString
         // Closed sheets delete themselves; this one is drawn after it has been shown, then deleted here.
         auto* sheet = new AppPickerSheet(&window);
         sheet->setAttribute(Qt::WA_DeleteOnClose, false);
-        sheet->setPalette(ColorSchemes::palette(scheme));
         sheet->setSearchRoots(scene.roots);
         sheet->show();
         if (!scene.roots.isEmpty() && waitFor([sheet] { return !sheet->installedApps().isEmpty(); })) {

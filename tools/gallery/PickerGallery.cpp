@@ -18,7 +18,6 @@ constexpr int pickerWidth = 340;
 
 QImage render(QWidget& widget, ColorScheme scheme)
 {
-    widget.setPalette(ColorSchemes::palette(scheme));
     widget.ensurePolished();
     widget.setFixedWidth(pickerWidth);
     widget.adjustSize();

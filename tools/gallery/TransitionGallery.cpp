@@ -2,6 +2,7 @@
 
 #include "ui/appearance/DockIconPreview.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -94,7 +95,6 @@ QList<std::pair<QString, QImage>> transitionPictures(ColorScheme scheme)
     QList<std::pair<QString, QImage>> pictures;
     for (const Transition& transition : transitions) {
         DockIconPreview preview;
-        preview.setPalette(ColorSchemes::palette(scheme));
         // Shown, so that it animates, but never on a screen.
         preview.setAttribute(Qt::WA_DontShowOnScreen);
         preview.show();

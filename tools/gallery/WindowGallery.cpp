@@ -1,22 +1,28 @@
 #include "WindowGallery.h"
 
 #include "app/OrvaneCompanionApp.h"
+#include "app/SystemAppearance.h"
 #include "model/AppStoreFolder.h"
 #include "model/Uuid.h"
 #include "store/CompanionStore.h"
+#include "ui/editor/CompanionFolderDetail.h"
 #include "ui/kit/ColorScheme.h"
+#include "ui/kit/CompanionAlert.h"
+#include "ui/kit/CompanionAppearance.h"
 #include "ui/window/FolderSidebar.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
-#include <QMessageBox>
+#include <QMenu>
 #include <QPainter>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <algorithm>
 #include <functional>
@@ -25,10 +31,23 @@
 
 namespace {
 
-constexpr int windowWidth = 1180;
-constexpr int windowHeight = 800;
+// The window's content at the size it opens with, and at the smallest it can be.
+constexpr QSize preferredContent(1180, 800);
+constexpr QSize minimumContent(OrvaneCompanionApp::minimumWidth, OrvaneCompanionApp::minimumHeight);
 
-enum class State { NoHost, UpdateOffered, AppStoreFolder, FolderWithItems, DropTargeted, ErrorAlert };
+enum class State {
+    NoHost,
+    UpdateOffered,
+    AppStoreFolder,
+    FolderWithItems,
+    DropTargeted,
+    ErrorAlert,
+    RemoveConfirmation,
+    ResetConfirmation,
+    SidebarMenu,
+    FolderMenu,
+    MinimumSize,
+};
 
 struct Shot
 {
@@ -169,35 +188,85 @@ void fillLibrary(CompanionStore& store, const GalleryHome& home, const QList<Doc
     const QUuid reading = store.addFolder().id;
     store.renameFolder(reading, QStringLiteral("Reading List"));
 
+    const QUuid everything = store.addFolder().id;
+    store.renameFolder(everything, QStringLiteral("Everything"));
+    store.addItems(urls, everything);
+    store.setAccentColor(QStringLiteral("#4DAE72"), everything);
+
     for (const DockFolder& folder : store.folders()) {
         if (folder.id == work || folder.id == games)
             writeInstalledDockApp(home, folder);
     }
 }
 
-QImage windowPicture(OrvaneCompanionApp& app)
+// A window-modal sheet hangs from the top of the window, over the dimmed window.
+void drawSheet(QPainter& painter, const QSizeF& window, QWidget& sheet)
+{
+    painter.fillRect(QRectF(QPointF(), window), QColor(0, 0, 0, 60));
+    const QImage picture = sheet.grab().toImage();
+    const QSizeF size = QSizeF(picture.size()) / picture.devicePixelRatio();
+    painter.drawImage(QRectF(QPointF((window.width() - size.width()) / 2, 60), size), picture);
+}
+
+// An open menu, hanging from its button as it opens (the offscreen screen is smaller than the window, so
+// the menu's own place on it says little).
+void drawMenu(QPainter& painter, const QMainWindow& window, QMenu& menu, const QToolButton& button)
+{
+    QImage picture(menu.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(2);
+    picture.fill(Qt::transparent);
+    menu.render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    QPoint at = button.mapTo(&window, QPoint(0, button.height()));
+    at.setX(std::min(at.x(), window.width() - menu.width() - 8));
+    painter.drawImage(QRectF(at, QSizeF(menu.size())), picture);
+}
+
+QMenu* openMenu(QToolButton* button, const char* highlightedAction)
+{
+    QMenu* menu = button ? button->menu() : nullptr;
+    if (!menu)
+        return nullptr;
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String(highlightedAction))
+            menu->setActiveAction(action);
+    }
+    return menu;
+}
+
+QImage windowPicture(OrvaneCompanionApp& app, QWidget* sheet, QMenu* menu, QToolButton* menuButton)
 {
     QImage image = app.window().grab().toImage();
-    QMessageBox* alert = app.view().errorAlert();
-    if (!alert)
-        return image;
-    // Window-modal alerts hang from the top of the window, over a dimmed window.
     QPainter painter(&image);
-    const qreal ratio = image.devicePixelRatio();
-    const QSizeF size = QSizeF(image.size()) / ratio;
-    painter.fillRect(QRectF(QPointF(), size), QColor(0, 0, 0, 60));
-    const QImage sheet = alert->grab().toImage();
-    const QSizeF sheetSize = QSizeF(sheet.size()) / sheet.devicePixelRatio();
-    painter.drawImage(QRectF(QPointF((size.width() - sheetSize.width()) / 2, 60), sheetSize), sheet);
+    const QSizeF size = QSizeF(image.size()) / image.devicePixelRatio();
+    if (sheet)
+        drawSheet(painter, size, *sheet);
+    if (menu && menuButton)
+        drawMenu(painter, app.window(), *menu, *menuButton);
     return image;
 }
 
-bool writeShot(const Shot& shot, ColorScheme scheme, const QString& output, const QList<DockFolderItem>& items,
-               QStringList& written)
+CompanionFolderDetail* editorOf(OrvaneCompanionApp& app)
+{
+    return qobject_cast<CompanionFolderDetail*>(app.view().detail());
+}
+
+// Sets the window's content to the size, whatever the menu bar takes on this platform.
+void resizeContent(OrvaneCompanionApp& app, const QSize& content)
+{
+    const QSize chrome = app.window().size() - app.view().size();
+    app.window().resize(content + chrome);
+    QApplication::processEvents();
+    const QSize error = app.view().size() - content;
+    if (!error.isNull())
+        app.window().resize(app.window().size() - error);
+}
+
+QImage takeShot(const Shot& shot, const QList<DockFolderItem>& items, const std::function<void()>& setUpLook)
 {
     GalleryHome home;
     if (!home.isValid())
-        return false;
+        return {};
     if (shot.state != State::NoHost)
         installHost(home, items);
     FeedServer feed;
@@ -207,6 +276,7 @@ bool writeShot(const Shot& shot, ColorScheme scheme, const QString& output, cons
     environment.settings.updateFeedURL = shot.state == State::UpdateOffered
                                              ? feed.url()
                                              : QUrl(QStringLiteral("http://127.0.0.1:9/orvane-companion-appcast.json"));
+    setUpLook();
     OrvaneCompanionApp app(environment);
     CompanionStore& store = app.store();
     fillLibrary(store, home, items);
@@ -216,10 +286,12 @@ bool writeShot(const Shot& shot, ColorScheme scheme, const QString& output, cons
                                      [&](const DockFolder& folder) { return store.isDockAppInstalled(folder); }) == 2;
     });
 
-    app.window().setPalette(ColorSchemes::palette(scheme));
-    app.window().resize(windowWidth, windowHeight);
     app.show();
     wait([&] { return app.window().isVisible(); });
+    resizeContent(app, shot.state == State::MinimumSize ? minimumContent : preferredContent);
+    QWidget* sheet = nullptr;
+    QMenu* menu = nullptr;
+    QToolButton* menuButton = nullptr;
     switch (shot.state) {
     case State::NoHost:
     case State::FolderWithItems:
@@ -243,20 +315,93 @@ bool writeShot(const Shot& shot, ColorScheme scheme, const QString& output, cons
     case State::ErrorAlert:
         store.setErrorMessage(QStringLiteral("Orvane could not be verified: its code signature is not valid."));
         wait([&] { return app.view().errorAlert() && app.view().errorAlert()->isVisible(); });
+        sheet = app.view().errorAlert();
+        break;
+    case State::RemoveConfirmation:
+        app.view().setSelection(store.folders().first().id);
+        if (CompanionFolderDetail* editor = editorOf(app)) {
+            if (auto* remove = editor->findChild<QAction*>(QStringLiteral("removeFolder")))
+                remove->trigger();
+            wait([&] { return editor->removeConfirmation() && editor->removeConfirmation()->isVisible(); });
+            sheet = editor->removeConfirmation();
+        }
+        break;
+    case State::ResetConfirmation:
+        app.view().setSelection(store.folders().first().id);
+        app.view().confirmReset();
+        wait([&] { return app.view().resetDialog() && app.view().resetDialog()->isVisible(); });
+        sheet = app.view().resetDialog();
+        break;
+    case State::SidebarMenu:
+        app.view().setSelection(store.folders().first().id);
+        menuButton = app.view().actionsButton();
+        menu = openMenu(menuButton, "resetCompanionAction");
+        break;
+    case State::FolderMenu:
+        app.view().setSelection(store.folders().first().id);
+        if (CompanionFolderDetail* editor = editorOf(app)) {
+            menuButton = editor->findChild<QToolButton*>(QStringLiteral("folderActionsButton"));
+            menu = openMenu(menuButton, "removeFolder");
+        }
+        break;
+    case State::MinimumSize:
+        // The folder with the most items, at the smallest size the window allows.
+        app.view().setSelection(store.folders().last().id);
         break;
     }
+    wait([&] { return !menu || menu->isVisible(); });
     QApplication::processEvents();
+    QImage picture = windowPicture(app, sheet, menu, menuButton);
+    if (menu)
+        menu->hide();
+    if (sheet)
+        sheet->close();
+    return picture;
+}
 
+bool writeShot(const Shot& shot, ColorScheme scheme, const QString& output, const QList<DockFolderItem>& items,
+               QStringList& written)
+{
+    const QImage picture = takeShot(shot, items, [scheme] {
+        CompanionAppearance::apply({scheme, ColorSchemes::defaultAccent(scheme)});
+    });
     const QString suffix = scheme == ColorScheme::Dark ? QStringLiteral("-dark") : QStringLiteral("-light");
     const QString path = QDir(output).filePath(QStringLiteral("window-") + QString::fromLatin1(shot.name) + suffix +
                                                QStringLiteral(".png"));
-    if (!windowPicture(app).save(path))
+    if (picture.isNull() || !picture.save(path))
         return false;
     written.append(path);
     return true;
 }
 
+// A platform in the dark scheme that names no accent of its own.
+QPalette darkPlatformPalette()
+{
+    QPalette palette(QColor(0x35, 0x35, 0x35), QColor(0x2B, 0x2B, 0x2B));
+    palette.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    palette.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    palette.setColor(QPalette::Base, QColor(0x24, 0x24, 0x24));
+    palette.setColor(QPalette::Highlight, QColor(0x30, 0x8C, 0xC6));
+    return palette;
+}
+
 } // namespace
+
+const char* const programShotName = "folder-with-items";
+
+bool writeProgramShot(ColorScheme scheme, const QString& path, const QList<DockFolderItem>& items)
+{
+    const Shot shot{programShotName, State::FolderWithItems};
+    // As the program starts: the platform's palette first (a dark one stands in for a dark desktop here),
+    // then the program's look for it.
+    std::unique_ptr<SystemAppearance> appearance;
+    const QImage picture = takeShot(shot, items, [&] {
+        if (scheme == ColorScheme::Dark)
+            QApplication::setPalette(darkPlatformPalette());
+        appearance = std::make_unique<SystemAppearance>();
+    });
+    return !picture.isNull() && picture.save(path);
+}
 
 bool writeWindowGallery(const QString& output, const QList<DockFolderItem>& items, QStringList& written)
 {
@@ -264,17 +409,19 @@ bool writeWindowGallery(const QString& output, const QList<DockFolderItem>& item
         {"no-host", State::NoHost},
         {"update-offered", State::UpdateOffered},
         {"app-store-folder", State::AppStoreFolder},
-        {"folder-with-items", State::FolderWithItems},
+        {programShotName, State::FolderWithItems},
         {"drop-targeted-row", State::DropTargeted},
         {"error-alert", State::ErrorAlert},
+        {"remove-folder-confirmation", State::RemoveConfirmation},
+        {"reset-confirmation", State::ResetConfirmation},
+        {"sidebar-menu", State::SidebarMenu},
+        {"folder-menu", State::FolderMenu},
+        {"minimum-size", State::MinimumSize},
     };
     bool ok = true;
     for (const ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark}) {
-        ColorSchemes::force(scheme);
-        QApplication::setPalette(ColorSchemes::palette(scheme));
         for (const Shot& shot : shots)
             ok &= writeShot(shot, scheme, output, items, written);
     }
-    ColorSchemes::force(std::nullopt);
     return ok;
 }

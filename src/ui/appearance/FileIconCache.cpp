@@ -6,6 +6,7 @@
 #include "ui/appearance/IconTheme.h"
 #include "ui/appearance/Log.h"
 #include "ui/kit/ContinuousRoundedRect.h"
+#include "ui/kit/GenericAppIcon.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -91,13 +92,6 @@ QImage decodeThumbnail(const QByteArray& bytes, const QString& stamp)
         std::memcpy(image.scanLine(y), bytes.constData() + pixelsAt + rowBytes * y, size_t(rowBytes));
     return image;
 }
-const QString genericApplicationThemeName = QStringLiteral("application-x-executable");
-
-// The drawn generic application icon: a neutral tile with a window on it.
-constexpr QRgb genericTileTop = qRgb(0xB9, 0xBF, 0xC9);
-constexpr QRgb genericTileBottom = qRgb(0x86, 0x8E, 0x9B);
-constexpr QRgb genericWindow = qRgba(0xFF, 0xFF, 0xFF, 0xEB);
-constexpr QRgb genericTitleBar = qRgb(0x5E, 0x67, 0x75);
 
 // The edge in pixels of each kind of ICNS entry, by its type code.
 constexpr std::array<std::pair<std::string_view, int>, 30> icnsEntryEdges{{
@@ -172,68 +166,6 @@ int entryEdge(const QImageReader& reader)
     });
     return it != icnsEntryEdges.end() ? it->second : 0;
 }
-
-QImage drawnGenericApplicationIcon(int pixels)
-{
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // The room around the tile that application icons leave.
-    const qreal edge = pixels * 0.84;
-    const QRectF tile((pixels - edge) / 2, (pixels - edge) / 2, edge, edge);
-    QLinearGradient ground(tile.topLeft(), tile.bottomLeft());
-    ground.setColorAt(0, QColor::fromRgb(genericTileTop));
-    ground.setColorAt(1, QColor::fromRgb(genericTileBottom));
-    painter.fillPath(continuousRoundedRect(tile, edge * 0.22), ground);
-    const QRectF window = tile.adjusted(edge * 0.2, edge * 0.25, -edge * 0.2, -edge * 0.25);
-    const QPainterPath windowShape = continuousRoundedRect(window, edge * 0.06);
-    painter.fillPath(windowShape, QColor::fromRgba(genericWindow));
-    painter.setClipPath(windowShape);
-    painter.fillRect(QRectF(window.topLeft(), QSizeF(window.width(), window.height() * 0.2)),
-                     QColor::fromRgb(genericTitleBar));
-    return image;
-}
-
-class GenericApplicationIconEngine : public QIconEngine
-{
-public:
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        const int edge = edgeOf(rect.size());
-        QRect target(0, 0, edge, edge);
-        target.moveCenter(rect.center());
-        painter->drawPixmap(target, scaledPixmap(QSize(edge, edge) * ratio, mode, state, ratio));
-    }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return scaledPixmap(size, mode, state, 1.0);
-    }
-
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode, QIcon::State, qreal scale) override
-    {
-        const int pixels = std::max(1, edgeOf(size));
-        IconTheme::prepare();
-        // The theme's own where it has one at least this big; a drawing of ours, sharp at any size, otherwise.
-        const QIcon themed = QIcon::fromTheme(genericApplicationThemeName);
-        const QList<QSize> sizes = themed.availableSizes();
-        const bool themeHasIt =
-            std::ranges::any_of(sizes, [&](const QSize& available) { return edgeOf(available) >= pixels; });
-        QPixmap pixmap = QPixmap::fromImage(themeHasIt ? FileIconCache::renderIcon(themed, pixels)
-                                                       : drawnGenericApplicationIcon(pixels));
-        pixmap.setDevicePixelRatio(scale);
-        return pixmap;
-    }
-
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
-    {
-        return QSize(edgeOf(size), edgeOf(size));
-    }
-
-    QIconEngine* clone() const override { return new GenericApplicationIconEngine; }
-};
 
 // Draws through the cache, so a QIcon of a path decodes only the sizes it is drawn at.
 class FileIconEngine : public QIconEngine
@@ -655,5 +587,8 @@ QImage FileIconCache::renderIcon(const QIcon& icon, int pixels)
 
 QIcon FileIconCache::genericApplicationIcon()
 {
-    return QIcon(new GenericApplicationIconEngine);
+    // Drawn at whatever size it is shown: a theme's icon or the style's is a small picture, blurred when a
+    // preview or the App Store folder's view draws it large.
+    static const QIcon generic = GenericAppIcon::icon();
+    return generic;
 }

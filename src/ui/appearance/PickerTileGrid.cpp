@@ -3,11 +3,14 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // Columns shown when nothing constrains the width, as in the editor's sidebar-width column.
 constexpr int preferredColumns = 8;
+// The fewest tiles a last row may have under full ones.
+constexpr int minimumLastRow = 3;
 
 } // namespace
 
@@ -55,8 +58,19 @@ void PickerTileGrid::setTabStop(QAbstractButton* stop)
 
 int PickerTileGrid::columnCountFor(int width) const
 {
-    const int count = (width + m_horizontalSpacing) / (m_minimumColumnWidth + m_horizontalSpacing);
-    return std::max(1, count);
+    const int fitting = std::max(1, (width + m_horizontalSpacing) / (m_minimumColumnWidth + m_horizontalSpacing));
+    const int count = int(m_tiles.size());
+    if (count <= fitting)
+        return std::max(1, count);
+    // As few rows as fit, filled as evenly as they can be: a last row of one or two tiles under full ones
+    // takes a row more instead.
+    for (int rows = (count + fitting - 1) / fitting; rows <= count; ++rows) {
+        const int columns = (count + rows - 1) / rows;
+        const int last = count - (rows - 1) * columns;
+        if (last >= std::min(columns, minimumLastRow))
+            return columns;
+    }
+    return fitting;
 }
 
 QSize PickerTileGrid::tileSize() const
@@ -102,15 +116,15 @@ void PickerTileGrid::relayout()
 {
     const int columns = columnCount();
     const QSize tile = tileSize();
-    // Adaptive columns share the width that is left after the spacing.
-    const double columnWidth = double(width() - (columns - 1) * m_horizontalSpacing) / columns;
+    // The first column starts at the left edge and the last ends at the right one, as the rows of other
+    // controls in the same column do.
+    const double step = columns > 1 ? double(width() - tile.width()) / (columns - 1) : 0;
     for (qsizetype i = 0; i < m_tiles.size(); ++i) {
         if (!m_tiles[i])
             continue;
         const int row = int(i / columns);
         const int column = int(i % columns);
-        const double left = column * (columnWidth + m_horizontalSpacing);
-        const int x = int(left + (columnWidth - tile.width()) / 2);
+        const int x = int(std::lround(column * step));
         const int y = row * (tile.height() + m_verticalSpacing);
         m_tiles[i]->setGeometry(x, y, tile.width(), tile.height());
     }

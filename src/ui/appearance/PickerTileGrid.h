@@ -6,7 +6,8 @@
 #include <QWidget>
 
 // The adaptive grid the colour and symbol pickers lay their tiles in: as many columns of at least the
-// minimum width as fit, tiles centred in their cells, rows left-aligned. The arrow keys, Home and End
+// minimum width as fit, balanced so that the rows are evenly filled, spread from the left edge to the right
+// one; a shorter last row keeps to the columns. The arrow keys, Home and End
 // move the focus between tiles; Tab enters the grid at the selected tile (or the first) and leaves it.
 class PickerTileGrid : public QWidget
 {

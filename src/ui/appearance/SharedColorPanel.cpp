@@ -27,9 +27,10 @@ QColorDialog* sharedColorPanel()
     if (!panel) {
         panel = new QColorDialog();
         panel->setWindowTitle(localized("Colors"));
-        // Qt's own dialog on every platform, so it behaves the same everywhere: a floating panel that stays
-        // open while the user works in the window.
-        panel->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog);
+        // The desktop's own colour chooser where its platform theme has one, which reports every change
+        // as this panel does; otherwise Qt's own, in the program's style: a floating panel without buttons
+        // that stays open while the user works in the window.
+        panel->setOptions(QColorDialog::NoButtons);
         panel->setModal(false);
         panel->setWindowFlag(Qt::Tool);
         panel->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -4,6 +4,7 @@
 #include "model/FileURL.h"
 #include "ui/editor/AppPickerCell.h"
 #include "ui/editor/AppSearchField.h"
+#include "ui/kit/CompanionStyle.h"
 #include "ui/kit/ContentUnavailableView.h"
 #include "ui/kit/ProgressSpinner.h"
 #include "ui/kit/SemanticColors.h"
@@ -30,7 +31,7 @@ namespace {
 
 constexpr int standardPadding = 16;
 constexpr int searchBottomPadding = 8;
-constexpr int gridPadding = 12;
+constexpr int gridPadding = 16;
 
 // The entries of one directory that the scan considers: everything but hidden entries.
 QFileInfoList listing(const QString& directory)
@@ -71,6 +72,7 @@ AppPickerSheet::AppPickerSheet(QWidget* parent)
     auto* title = new QLabel(localized("Choose Apps"), this);
     title->setFont(TextStyles::headline());
     m_addButton->setDefault(true);
+    CompanionStyle::setButtonRole(m_addButton, ButtonRole::Prominent);
     m_addButton->setEnabled(false);
     m_cancelButton->setAutoDefault(false);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);

@@ -27,6 +27,13 @@ void CapsuleLabel::setText(const QString& text)
 void CapsuleLabel::setTextLevel(LabelLevel level)
 {
     m_textLevel = level;
+    m_textColorForScheme = nullptr;
+    update();
+}
+
+void CapsuleLabel::setTextColor(QColor (*colorForScheme)(ColorScheme))
+{
+    m_textColorForScheme = colorForScheme;
     update();
 }
 
@@ -48,7 +55,8 @@ void CapsuleLabel::setPadding(const QMargins& padding)
 
 QColor CapsuleLabel::textColor() const
 {
-    return SemanticColors::label(m_textLevel, ColorSchemes::of(this));
+    const ColorScheme scheme = ColorSchemes::of(this);
+    return m_textColorForScheme ? m_textColorForScheme(scheme) : SemanticColors::label(m_textLevel, scheme);
 }
 
 qreal CapsuleLabel::dotWidth() const
@@ -88,7 +96,7 @@ void CapsuleLabel::paintEvent(QPaintEvent*)
         x += dotWidth();
     }
     painter.setFont(font());
-    painter.setPen(SemanticColors::label(m_textLevel, scheme));
+    painter.setPen(textColor());
     painter.drawText(QRectF(x, content.top(), content.right() - x, content.height()), Qt::AlignVCenter | Qt::AlignLeft,
                      m_text);
 }

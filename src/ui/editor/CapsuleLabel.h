@@ -23,6 +23,8 @@ public:
 
     void setText(const QString& text);
     void setTextLevel(LabelLevel level);
+    // A colour of the scheme's own for the text, in place of a level.
+    void setTextColor(QColor (*colorForScheme)(ColorScheme));
     // A filled circle of the given diameter before the text, `spacing` points apart.
     void setDot(LabelLevel level, qreal diameter, qreal spacing);
 
@@ -42,6 +44,7 @@ private:
 
     QString m_text;
     LabelLevel m_textLevel = LabelLevel::Secondary;
+    QColor (*m_textColorForScheme)(ColorScheme) = nullptr;
     std::optional<LabelLevel> m_dotLevel;
     qreal m_dotDiameter = 0;
     qreal m_dotSpacing = 0;

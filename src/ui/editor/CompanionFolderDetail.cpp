@@ -11,8 +11,11 @@
 #include "ui/editor/AppPickerSheet.h"
 #include "ui/editor/CapsuleLabel.h"
 #include "ui/editor/FolderItemsGrid.h"
+#include "ui/editor/ItemsGridScrollArea.h"
 #include "ui/kit/ColorScheme.h"
+#include "ui/kit/CompanionAlert.h"
 #include "ui/kit/CompanionCardBackground.h"
+#include "ui/kit/CompanionStyle.h"
 #include "ui/kit/DockButtonStyle.h"
 #include "ui/kit/SemanticColors.h"
 #include "ui/kit/Symbols.h"
@@ -27,7 +30,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -56,9 +58,8 @@ constexpr qreal lockedDotSpacing = 5;
 constexpr QMargins lockedPillPadding(10, 5, 10, 5);
 constexpr QMargins countPillPadding(8, 3, 8, 3);
 constexpr int menuIconSize = 18;
-
-// Small controls use 11-point text against the 13-point body.
-constexpr double smallControlTextRatio = 11.0 / 13.0;
+// Clear of a scroll bar along the right edge.
+constexpr QMargins actionsButtonMargins(0, 8, 18, 0);
 
 QFont withWeight(QFont font, QFont::Weight weight)
 {
@@ -69,13 +70,6 @@ QFont withWeight(QFont font, QFont::Weight weight)
 QFont title2Semibold()
 {
     return withWeight(TextStyles::title2(), QFont::DemiBold);
-}
-
-QFont smallControlFont()
-{
-    QFont font = TextStyles::body();
-    font.setPointSizeF(font.pointSizeF() * smallControlTextRatio);
-    return font;
 }
 
 constexpr QSizeF dockDotIconSize(dockDotDiameter + dockDotGap, dockDotDiameter);
@@ -105,6 +99,19 @@ void setTextColor(QWidget* widget, QPalette::ColorRole role, const QColor& color
     widget->setPalette(palette);
 }
 
+// The editor's scrolling content, which counts as needing to scroll only when even its smallest form does
+// not fit: until then the items grid gives up height inside its card.
+class EditorContent : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+    int heightForWidth(int width) const override
+    {
+        return layout() ? layout()->totalMinimumHeightForWidth(width) : QWidget::heightForWidth(width);
+    }
+};
+
 } // namespace
 
 CompanionFolderDetail::CompanionFolderDetail(CompanionStore& store, const QUuid& folderID, QWidget* parent)
@@ -118,13 +125,9 @@ CompanionFolderDetail::CompanionFolderDetail(CompanionStore& store, const QUuid&
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    // The folder's menu stands where a toolbar keeps its primary action: above the content, on the right.
+    // The folder's menu stands where a toolbar keeps its primary action: at the top right, over the
+    // content's margin rather than in a row of its own, so that the content keeps the window's height.
     buildActionsMenu();
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(12, 8, 12, 0);
-    bar->addStretch(1);
-    bar->addWidget(m_actionsButton);
-    outer->addLayout(bar);
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("folderDetailScroll"));
@@ -135,7 +138,7 @@ CompanionFolderDetail::CompanionFolderDetail(CompanionStore& store, const QUuid&
     scroll->viewport()->setAutoFillBackground(false);
     // Tab goes from control to control; the area follows the focus by itself.
     scroll->setFocusPolicy(Qt::NoFocus);
-    auto* content = new QWidget(scroll);
+    auto* content = new EditorContent(scroll);
     content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
     column->setSpacing(sectionSpacing);
@@ -146,6 +149,7 @@ CompanionFolderDetail::CompanionFolderDetail(CompanionStore& store, const QUuid&
     column->addStretch(1);
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
+    m_actionsButton->raise();
 
     connect(&store, &CompanionStore::foldersChanged, this, &CompanionFolderDetail::refresh);
     connect(&store, &CompanionStore::lockedFolderIDsChanged, this, &CompanionFolderDetail::refresh);
@@ -167,7 +171,7 @@ QFileDialog* CompanionFolderDetail::iconImagePanel() const
     return m_iconImagePanel;
 }
 
-QMessageBox* CompanionFolderDetail::removeConfirmation() const
+CompanionAlert* CompanionFolderDetail::removeConfirmation() const
 {
     return m_removeConfirmation;
 }
@@ -262,7 +266,7 @@ void CompanionFolderDetail::buildAppearance(QWidget* content)
                 if (m_store && !m_isGone)
                     m_store->setGridColumns(columns, folderID());
             });
-    appearance->addWidget(m_gridPicker, 0, Qt::AlignLeft);
+    appearance->addWidget(m_gridPicker);
 
     static_cast<QVBoxLayout*>(content->layout())->addWidget(m_appearance);
 }
@@ -280,8 +284,7 @@ void CompanionFolderDetail::buildContentsCard(QWidget* content)
     m_addAppsButton = new QPushButton(localized("Add Apps"), m_contentsCard);
     m_addAppsButton->setObjectName(QStringLiteral("addAppsButton"));
     m_addAppsButton->setAccessibleName(m_addAppsButton->text());
-    m_addAppsButton->setFont(smallControlFont());
-    m_addAppsButton->setAttribute(Qt::WA_MacSmallSize);
+    CompanionStyle::makeSmall(m_addAppsButton);
     connect(m_addAppsButton, &QPushButton::clicked, this, &CompanionFolderDetail::openAppPicker);
     header->addWidget(m_addAppsButton);
     header->addStretch(1);
@@ -289,7 +292,8 @@ void CompanionFolderDetail::buildContentsCard(QWidget* content)
     m_itemCount->setObjectName(QStringLiteral("itemCount"));
     m_itemCount->setAccessibleDescription(localized("Number of items"));
     m_itemCount->setFont(withWeight(TextStyles::caption(), QFont::Medium));
-    m_itemCount->setTextLevel(LabelLevel::Tertiary);
+    // Tertiary text would fade into the capsule on the card; the count stays readable in both schemes.
+    m_itemCount->setTextColor(&SemanticColors::readableSecondaryLabel);
     m_itemCount->setPadding(countPillPadding);
     header->addWidget(m_itemCount);
     card->addLayout(header);
@@ -308,7 +312,9 @@ void CompanionFolderDetail::buildContentsCard(QWidget* content)
     connect(m_itemsGrid, &FolderItemsGrid::addRequested, this, &CompanionFolderDetail::addItems);
     auto* grid = new QVBoxLayout;
     grid->setContentsMargins(gridMargins);
-    grid->addWidget(m_itemsGrid);
+    m_itemsScroll = new ItemsGridScrollArea(m_itemsGrid, m_contentsCard);
+    m_itemsScroll->setObjectName(QStringLiteral("itemsGridScroll"));
+    grid->addWidget(m_itemsScroll);
     card->addLayout(grid);
 
     // The whole card takes dropped files; it shares its highlight with the grid.
@@ -333,6 +339,7 @@ void CompanionFolderDetail::buildActionsMenu()
     m_removeSeparator = m_actionsMenu->addSeparator();
     m_removeAction = m_actionsMenu->addAction(localized("Remove Folder"));
     m_removeAction->setObjectName(QStringLiteral("removeFolder"));
+    CompanionStyle::setDestructive(m_removeAction);
     connect(m_removeAction, &QAction::triggered, this, &CompanionFolderDetail::confirmRemoval);
 
     m_actionsButton = new QToolButton(this);
@@ -341,11 +348,17 @@ void CompanionFolderDetail::buildActionsMenu()
     m_actionsButton->setToolTip(localized("Folder Actions"));
     m_actionsButton->setAutoRaise(true);
     m_actionsButton->setPopupMode(QToolButton::InstantPopup);
-    // The symbol says "menu" already.
-    m_actionsButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     m_actionsButton->setIconSize(QSize(menuIconSize, menuIconSize));
     m_actionsButton->setMenu(m_actionsMenu);
     m_actionsButton->setFocusPolicy(Qt::StrongFocus);
+}
+
+void CompanionFolderDetail::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QSize button = m_actionsButton->sizeHint();
+    m_actionsButton->setGeometry(width() - actionsButtonMargins.right() - button.width(), actionsButtonMargins.top(),
+                                 button.width(), button.height());
 }
 
 void CompanionFolderDetail::changeEvent(QEvent* event)
@@ -485,8 +498,8 @@ void CompanionFolderDetail::refreshColors()
     m_addAppsButton->setIcon(Symbols::icon(u"plus", SemanticColors::label(scheme), SymbolWeight::Medium));
     m_actionsButton->setIcon(Symbols::icon(u"ellipsis.circle", SemanticColors::secondaryLabel(scheme)));
     m_revealAction->setIcon(Symbols::icon(u"finder", SemanticColors::label(scheme)));
-    m_removeAction->setIcon(Symbols::icon(u"trash", SemanticColors::label(scheme)));
-    setTextColor(m_lockedName, QPalette::WindowText, SemanticColors::label(scheme));
+    m_removeAction->setIcon(Symbols::icon(u"trash", CompanionStyle::destructiveColor(scheme)));
+    SemanticColors::setTextColor(m_lockedName, SemanticColors::label(scheme));
     refreshDockButton();
 }
 
@@ -525,19 +538,16 @@ void CompanionFolderDetail::confirmRemoval()
 {
     if (!m_store || m_isGone || m_store->isLocked(folderID()) || m_removeConfirmation)
         return;
-    auto* dialog = new QMessageBox(this);
+    auto* dialog =
+        new CompanionAlert(localized("Remove Folder"), localized("The Dock icon will also be removed."), this);
     m_removeConfirmation = dialog;
     dialog->setObjectName(QStringLiteral("removeFolderConfirmation"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setIcon(QMessageBox::Warning);
-    dialog->setWindowTitle(localized("Remove Folder"));
-    dialog->setText(localized("Remove Folder"));
-    dialog->setInformativeText(localized("The Dock icon will also be removed."));
-    QPushButton* remove = dialog->addButton(localized("Remove Folder"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = dialog->addButton(localized("Cancel"), QMessageBox::RejectRole);
-    dialog->setDefaultButton(cancel);
-    dialog->setEscapeButton(cancel);
-    connect(dialog, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton* clicked) {
+    QPushButton* remove = dialog->addButton(localized("Remove Folder"), CompanionAlert::ButtonRole::Destructive);
+    remove->setObjectName(QStringLiteral("confirmRemoveFolderButton"));
+    QPushButton* cancel = dialog->addButton(localized("Cancel"), CompanionAlert::ButtonRole::Cancel);
+    cancel->setObjectName(QStringLiteral("cancelRemoveFolderButton"));
+    connect(dialog, &CompanionAlert::buttonClicked, this, [this, remove](QPushButton* clicked) {
         if (clicked != remove || !m_store || m_isGone || m_store->isLocked(folderID()))
             return;
         // After the dialog has closed: the window may replace this editor as soon as the folder is gone.

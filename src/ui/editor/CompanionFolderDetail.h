@@ -16,18 +16,19 @@
 class AccentColorPicker;
 class AppPickerSheet;
 class CapsuleLabel;
+class CompanionAlert;
 class CompanionCardBackground;
 class CompanionGridPicker;
 class CompanionStore;
 class DockIconPreview;
 class FolderGridDropDelegate;
 class FolderItemsGrid;
+class ItemsGridScrollArea;
 class QAction;
 class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QMessageBox;
 class QPushButton;
 class QToolButton;
 class SymbolPicker;
@@ -62,7 +63,7 @@ public:
     // The open sheet and panels, for the keyboard and for tests; nothing while closed.
     AppPickerSheet* appPicker() const;
     QFileDialog* iconImagePanel() const;
-    QMessageBox* removeConfirmation() const;
+    CompanionAlert* removeConfirmation() const;
 
 Q_SIGNALS:
     void titleChanged(const QString& title);
@@ -71,6 +72,7 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -117,6 +119,7 @@ private:
     QPointer<QPushButton> m_addAppsButton;
     QPointer<CapsuleLabel> m_itemCount;
     QPointer<FolderItemsGrid> m_itemsGrid;
+    QPointer<ItemsGridScrollArea> m_itemsScroll;
     QPointer<FolderGridDropDelegate> m_cardDropDelegate;
     QPointer<AppPickerSheet> m_appPicker;
     QPointer<QFileDialog> m_iconImagePanel;
@@ -125,5 +128,5 @@ private:
     QPointer<QAction> m_revealAction;
     QPointer<QAction> m_removeSeparator;
     QPointer<QAction> m_removeAction;
-    QPointer<QMessageBox> m_removeConfirmation;
+    QPointer<CompanionAlert> m_removeConfirmation;
 };

@@ -29,13 +29,6 @@ constexpr int emptyPadding = 24;
 constexpr int emptySpacing = 8;
 constexpr qreal emptySymbolSize = 22;
 
-void setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
 } // namespace
 
 FolderItemsGrid::FolderItemsGrid(QWidget* parent)
@@ -162,6 +155,8 @@ void FolderItemsGrid::setDropTargeted(bool isDropTargeted)
     m_isDropTargeted = isDropTargeted;
     refreshEmptyState();
     update();
+    if (!m_paintsBackground && parentWidget())
+        parentWidget()->update();
 }
 
 void FolderItemsGrid::setDraggedItemID(const std::optional<QUuid>& itemID)
@@ -262,9 +257,9 @@ void FolderItemsGrid::refreshEmptyState()
     m_emptySymbol->setSymbol(m_isDropTargeted ? QStringLiteral("arrow.down.circle.fill") : QStringLiteral("tray"));
     m_emptySymbol->setColor(m_isDropTargeted ? accent : SemanticColors::tertiaryLabel(scheme));
     m_emptyTitle->setText(m_isDropTargeted ? localized("Release to Add") : localized("No items yet"));
-    setTextColor(m_emptyTitle, m_isDropTargeted ? accent : SemanticColors::secondaryLabel(scheme));
+    SemanticColors::setTextColor(m_emptyTitle, m_isDropTargeted ? accent : SemanticColors::secondaryLabel(scheme));
     m_emptyHint->setVisible(!m_isDropTargeted);
-    setTextColor(m_emptyHint, SemanticColors::tertiaryLabel(scheme));
+    SemanticColors::setTextColor(m_emptyHint, SemanticColors::tertiaryLabel(scheme));
     m_emptyState->setVisible(m_items.isEmpty());
 }
 
@@ -295,14 +290,24 @@ QSize FolderItemsGrid::minimumSizeHint() const
     return QSize(width, m_items.isEmpty() ? m_emptyState->minimumSizeHint().height() : oneRow);
 }
 
-void FolderItemsGrid::paintEvent(QPaintEvent*)
+void FolderItemsGrid::setPaintsBackground(bool paintsBackground)
 {
-    QPainter painter(this);
+    m_paintsBackground = paintsBackground;
+    update();
+}
+
+int FolderItemsGrid::minimumHeight() const
+{
+    return minimumSizeHint().height();
+}
+
+void FolderItemsGrid::paintBackground(QPainter& painter, const QRectF& rect) const
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const ColorScheme scheme = ColorSchemes::of(this);
     const QColor accent = SemanticColors::accent(this);
-    const QRectF area =
-        QRectF(rect()).adjusted(outlineWidth / 2, outlineWidth / 2, -outlineWidth / 2, -outlineWidth / 2);
+    const QRectF area = rect.adjusted(outlineWidth / 2, outlineWidth / 2, -outlineWidth / 2, -outlineWidth / 2);
     const QPainterPath shape = continuousRoundedRect(area, cornerRadius);
     const double targetedOpacity = m_items.isEmpty() ? targetedEmptyFillOpacity : targetedFillOpacity;
     painter.fillPath(shape, m_isDropTargeted
@@ -312,6 +317,15 @@ void FolderItemsGrid::paintEvent(QPaintEvent*)
         painter.setPen(QPen(SemanticColors::withOpacity(accent, outlineOpacity), outlineWidth));
         painter.drawPath(shape);
     }
+    painter.restore();
+}
+
+void FolderItemsGrid::paintEvent(QPaintEvent*)
+{
+    if (!m_paintsBackground)
+        return;
+    QPainter painter(this);
+    paintBackground(painter, QRectF(rect()));
 }
 
 void FolderItemsGrid::resizeEvent(QResizeEvent* event)

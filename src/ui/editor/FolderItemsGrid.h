@@ -13,6 +13,7 @@
 #include <optional>
 
 class CompanionItemDropDelegate;
+class QPainter;
 class FolderItemGridCell;
 class QLabel;
 class SymbolLabel;
@@ -56,6 +57,13 @@ public:
     int columnCount() const { return columnCountFor(width()); }
     int columnCountFor(int width) const;
 
+    // The rounded area behind the cells, drawn by whoever holds the grid when it scrolls, so that the
+    // area keeps its corners while the cells move under it.
+    void setPaintsBackground(bool paintsBackground);
+    void paintBackground(QPainter& painter, const QRectF& rect) const;
+    // The height of one row of cells with the area's padding, or of the empty state.
+    int minimumHeight() const;
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -97,6 +105,7 @@ private:
     QList<DockFolderItem> m_items;
     bool m_isLocked = false;
     bool m_isDropTargeted = false;
+    bool m_paintsBackground = true;
     std::optional<QUuid> m_draggedItemID;
 
     QHash<QUuid, Cell> m_cells;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPalette>
 
 #include <optional>
@@ -16,12 +17,16 @@ ColorScheme fromPalette(const QPalette& palette);
 // The scheme a widget draws in: the forced one when set, otherwise the one of its palette.
 ColorScheme of(const QWidget* widget);
 
-// Makes every view draw in one scheme whatever the system says (tests, the gallery); nothing follows the
-// system again. Repaints the existing widgets.
+// Makes every view draw in one scheme whatever the palette says (tests); nothing follows the palette again.
+// Repaints the existing widgets.
 void force(std::optional<ColorScheme> scheme);
 std::optional<ColorScheme> forced();
 
-// A complete palette in the given scheme, for showing widgets in a scheme the system is not in.
-QPalette palette(ColorScheme scheme);
+// The accent when the system names none: the platform's blue of each scheme.
+QColor defaultAccent(ColorScheme scheme);
+
+// The program's complete palette in a scheme, with the accent as its highlight (the default accent when
+// the colour is invalid).
+QPalette palette(ColorScheme scheme, const QColor& accent = QColor());
 
 } // namespace ColorSchemes

@@ -16,13 +16,6 @@ constexpr qreal symbolPointSize = 20;
 constexpr int rowSpacing = 12;
 constexpr int textSpacing = 3;
 
-void setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
 } // namespace
 
 CompanionStatusPanel::CompanionStatusPanel(QWidget* parent)
@@ -114,8 +107,8 @@ void CompanionStatusPanel::refresh()
     m_symbol->setSymbol(shown.symbol);
     m_symbol->setColor(symbolColor(shown.symbolColor, scheme));
     m_title->setText(shown.title);
-    setTextColor(m_title, SemanticColors::label(scheme));
+    SemanticColors::setTextColor(m_title, SemanticColors::label(scheme));
     m_subtitle->setText(shown.subtitle);
-    setTextColor(m_subtitle, SemanticColors::secondaryLabel(scheme));
+    SemanticColors::setTextColor(m_subtitle, SemanticColors::secondaryLabel(scheme));
     update();
 }

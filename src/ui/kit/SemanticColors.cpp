@@ -61,6 +61,11 @@ QColor tertiaryLabel(ColorScheme scheme)
     return labelLevel(scheme, 0.26, 0.25);
 }
 
+QColor readableSecondaryLabel(ColorScheme scheme)
+{
+    return labelLevel(scheme, 0.64, 0.66);
+}
+
 QColor quaternaryLabel(ColorScheme scheme)
 {
     return labelLevel(scheme, 0.10, 0.10);

@@ -19,6 +19,8 @@ QColor label(ColorScheme scheme);
 QColor secondaryLabel(ColorScheme scheme);
 QColor tertiaryLabel(ColorScheme scheme);
 QColor quaternaryLabel(ColorScheme scheme);
+// Secondary text that stays readable (4.5:1) on the tinted capsules and cards of the editor.
+QColor readableSecondaryLabel(ColorScheme scheme);
 
 QColor blue(ColorScheme scheme);
 QColor green(ColorScheme scheme);
@@ -40,7 +42,8 @@ QColor withOpacity(QColor color, double opacity);
 // The colour as a style sheet writes it.
 QString cssColor(const QColor& color);
 
-// Sets the colour a label's text is drawn in.
+// Sets the colour a label's text is drawn in, whichever role it draws with: a label on a Base-coloured
+// column draws with Text, elsewhere with WindowText.
 void setTextColor(QWidget* label, const QColor& color);
 
 } // namespace SemanticColors

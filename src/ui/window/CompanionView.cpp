@@ -5,6 +5,8 @@
 #include "store/CompanionStore.h"
 #include "ui/editor/CompanionFolderDetail.h"
 #include "ui/kit/ColorScheme.h"
+#include "ui/kit/CompanionAlert.h"
+#include "ui/kit/CompanionStyle.h"
 #include "ui/kit/ContentUnavailableView.h"
 #include "ui/kit/SemanticColors.h"
 #include "ui/kit/Symbols.h"
@@ -21,7 +23,6 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -33,38 +34,8 @@ constexpr int toolbarHeight = 38;
 constexpr int toolbarPadding = 10;
 constexpr int toolButtonSize = 26;
 constexpr int toolIconSize = 18;
-constexpr int alertTextWidth = 300;
-constexpr int alertSymbolSize = 44;
-const QColor destructiveColor(255, 59, 48);
 // The sidebar is the window's colour a shade towards the text.
 constexpr double sidebarTint = 0.045;
-constexpr double hoverOpacity = 0.10;
-constexpr double pressedOpacity = 0.18;
-
-// Texts from outside (an error's description) are shown as they are, never read as markup.
-void setPlainInformativeText(QMessageBox* box, const QString& text)
-{
-    box->setInformativeText(text);
-    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
-        label->setTextFormat(Qt::PlainText);
-        // Room for a message of a few lines rather than a narrow column.
-        label->setMinimumWidth(alertTextWidth);
-    }
-}
-
-// An alert in the shape of the platform's: a symbol and a bold title over the message.
-void shapeAlert(QMessageBox* box, const QString& title, const QColor& symbolColor)
-{
-    box->setWindowTitle(title);
-    box->setText(title);
-    box->setTextFormat(Qt::PlainText);
-    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-        label->setFont(TextStyles::headline());
-    }
-    const qreal ratio = box->devicePixelRatioF();
-    box->setIconPixmap(Symbols::icon(u"exclamationmark.triangle.fill", symbolColor)
-                           .pixmap(QSize(alertSymbolSize, alertSymbolSize), ratio));
-}
 
 QString emptyStateDescription()
 {
@@ -199,6 +170,7 @@ QWidget* CompanionView::makeSidebarColumn()
     m_actionsMenu->addSeparator();
     m_reset = m_actionsMenu->addAction(localized("Reset Companion…"));
     m_reset->setObjectName(QStringLiteral("resetCompanionAction"));
+    CompanionStyle::setDestructive(m_reset);
     connect(m_reset, &QAction::triggered, this, &CompanionView::confirmReset);
 
     m_actionsButton = new QToolButton(toolbar);
@@ -240,6 +212,16 @@ QWidget* CompanionView::detail() const
     return m_detail->currentWidget();
 }
 
+CompanionAlert* CompanionView::errorAlert() const
+{
+    return m_errorAlert;
+}
+
+CompanionAlert* CompanionView::resetDialog() const
+{
+    return m_resetDialog;
+}
+
 void CompanionView::addFolderAndSelect()
 {
     if (!m_store)
@@ -256,30 +238,25 @@ void CompanionView::confirmReset()
     if (m_resetDialog)
         return;
     m_isConfirmingReset = true;
-    auto* dialog = new QMessageBox(this);
+    auto* dialog = new CompanionAlert(localized("Reset Companion?"),
+                                      localized("This removes all Companion folders, their Dock icons, and Companion "
+                                                "data. The free Orvane folder is unaffected. This cannot be undone."),
+                                      this);
     m_resetDialog = dialog;
     dialog->setObjectName(QStringLiteral("resetConfirmation"));
-    shapeAlert(dialog, localized("Reset Companion?"), SemanticColors::orange(ColorSchemes::of(this)));
-    setPlainInformativeText(dialog, localized("This removes all Companion folders, their Dock icons, and Companion "
-                                              "data. The free Orvane folder is unaffected. This cannot be undone."));
-    QPushButton* reset = dialog->addButton(localized("Reset Everything"), QMessageBox::DestructiveRole);
+    QPushButton* reset = dialog->addButton(localized("Reset Everything"), CompanionAlert::ButtonRole::Destructive);
     reset->setObjectName(QStringLiteral("resetEverythingButton"));
-    QPalette destructive = reset->palette();
-    destructive.setColor(QPalette::ButtonText, destructiveColor);
-    reset->setPalette(destructive);
-    QPushButton* cancel = dialog->addButton(localized("Cancel"), QMessageBox::RejectRole);
+    QPushButton* cancel = dialog->addButton(localized("Cancel"), CompanionAlert::ButtonRole::Cancel);
     cancel->setObjectName(QStringLiteral("cancelResetButton"));
-    dialog->setDefaultButton(cancel);
-    dialog->setEscapeButton(cancel);
-    dialog->setWindowModality(Qt::WindowModal);
-    connect(dialog, &QMessageBox::buttonClicked, this, [this, reset](QAbstractButton* button) {
+    connect(dialog, &CompanionAlert::buttonClicked, this, [this, reset](QPushButton* button) {
         if (button != reset || !m_store)
             return;
         m_store->resetCompanion();
         setSelection(m_store->firstFolderID());
     });
-    connect(dialog, &QMessageBox::finished, this, [this, dialog] {
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
         m_isConfirmingReset = false;
+        m_resetDialog = nullptr;
         dialog->deleteLater();
     });
     dialog->open();
@@ -371,7 +348,7 @@ void CompanionView::refreshColors()
     m_newFolderButton->setIcon(Symbols::icon(u"plus", label, SymbolWeight::Medium));
     m_actionsButton->setIcon(Symbols::icon(u"ellipsis.circle", label));
     m_addAllToDock->setIcon(Symbols::icon(u"square.stack.3d.up", label));
-    m_reset->setIcon(Symbols::icon(u"arrow.counterclockwise", destructiveColor));
+    m_reset->setIcon(Symbols::icon(u"arrow.counterclockwise", CompanionStyle::destructiveColor(scheme)));
     SemanticColors::setTextColor(m_sidebarTitle, SemanticColors::secondaryLabel(scheme));
     QPalette sidebar = palette();
     const QColor window = sidebar.color(QPalette::Window);
@@ -381,20 +358,6 @@ void CompanionView::refreshColors()
                                       float(window.greenF() + (text.greenF() - window.greenF()) * sidebarTint),
                                       float(window.blueF() + (text.blueF() - window.blueF()) * sidebarTint)));
     m_sidebarColumn->setPalette(sidebar);
-    // Borderless toolbar buttons that still show where the keyboard focus is.
-    const QString toolButtons =
-        QStringLiteral("QToolButton { border: 2px solid transparent; border-radius: 6px; background: transparent; }"
-                       "QToolButton:hover { background: %1; }"
-                       "QToolButton:pressed { background: %2; }"
-                       "QToolButton:focus { border-color: %3; }"
-                       "QToolButton::menu-indicator { image: none; width: 0; }")
-            .arg(SemanticColors::cssColor(SemanticColors::withOpacity(label, hoverOpacity)),
-                 SemanticColors::cssColor(SemanticColors::withOpacity(label, pressedOpacity)),
-                 SemanticColors::cssColor(SemanticColors::accent(this)));
-    m_newFolderButton->setStyleSheet(toolButtons);
-    m_actionsButton->setStyleSheet(toolButtons);
-    m_splitter->setStyleSheet(QStringLiteral("QSplitter::handle { background: %1; }")
-                                  .arg(SemanticColors::cssColor(SemanticColors::separator(scheme))));
 }
 
 void CompanionView::foldersChanged()
@@ -502,20 +465,15 @@ void CompanionView::presentError()
         return;
     }
     if (m_errorAlert) {
-        setPlainInformativeText(m_errorAlert, m_store->errorMessage());
+        m_errorAlert->setMessage(m_store->errorMessage());
         return;
     }
-    auto* alert = new QMessageBox(this);
+    auto* alert = new CompanionAlert(localized("Companion Error"), m_store->errorMessage(), this);
     m_errorAlert = alert;
     alert->setObjectName(QStringLiteral("companionErrorAlert"));
-    shapeAlert(alert, localized("Companion Error"), SemanticColors::orange(ColorSchemes::of(this)));
-    setPlainInformativeText(alert, m_store->errorMessage());
-    QPushButton* ok = alert->addButton(localized("OK"), QMessageBox::RejectRole);
+    QPushButton* ok = alert->addButton(localized("OK"), CompanionAlert::ButtonRole::Cancel);
     ok->setObjectName(QStringLiteral("errorOKButton"));
-    alert->setDefaultButton(ok);
-    alert->setEscapeButton(ok);
-    alert->setWindowModality(Qt::WindowModal);
-    connect(alert, &QMessageBox::finished, this, [this, alert] {
+    connect(alert, &QDialog::finished, this, [this, alert] {
         alert->deleteLater();
         m_errorAlert = nullptr;
         if (m_store)

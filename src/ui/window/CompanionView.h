@@ -5,7 +5,6 @@
 #include "ui/window/UpdateAvailableBanner.h"
 
 #include <QAction>
-#include <QMessageBox>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -15,6 +14,7 @@
 
 #include <optional>
 
+class CompanionAlert;
 class CompanionFolderDetail;
 class CompanionStore;
 class ContentUnavailableView;
@@ -61,8 +61,8 @@ public:
     UpdateAvailableBanner* updateBanner() const { return m_updateBanner; }
     // The detail column's current content.
     QWidget* detail() const;
-    QMessageBox* errorAlert() const { return m_errorAlert; }
-    QMessageBox* resetDialog() const { return m_resetDialog; }
+    CompanionAlert* errorAlert() const;
+    CompanionAlert* resetDialog() const;
 
 Q_SIGNALS:
     void titleChanged(const QString& title);
@@ -114,6 +114,6 @@ private:
     QPointer<ContentUnavailableView> m_emptyState;
     QPointer<MASFolderDetailView> m_appStoreDetail;
     QPointer<CompanionFolderDetail> m_editor;
-    QPointer<QMessageBox> m_errorAlert;
-    QPointer<QMessageBox> m_resetDialog;
+    QPointer<CompanionAlert> m_errorAlert;
+    QPointer<CompanionAlert> m_resetDialog;
 };

@@ -5,7 +5,7 @@
 #include "ui/appearance/FileIconCache.h"
 #include "ui/kit/ColorScheme.h"
 #include "ui/kit/CompanionStatusPanel.h"
-#include "ui/kit/ProminentButtonStyle.h"
+#include "ui/kit/CompanionStyle.h"
 #include "ui/kit/SemanticColors.h"
 #include "ui/kit/Symbols.h"
 #include "ui/window/LockedFolderBanner.h"
@@ -78,7 +78,7 @@ MASFolderDetailView::MASFolderDetailView(CompanionStore& store, QWidget* parent)
     info->addLayout(names);
     m_open = new QPushButton(localized("Open Orvane"), content);
     m_open->setObjectName(QStringLiteral("openOrvaneButton"));
-    ProminentButtonStyle::apply(m_open);
+    CompanionStyle::setButtonRole(m_open, ButtonRole::Prominent);
     connect(m_open, &QPushButton::clicked, this, [this] {
         if (m_store && m_orvaneURL)
             m_store->openHost();
@@ -131,10 +131,8 @@ void MASFolderDetailView::setOrvaneURL(const std::optional<QString>& orvaneURL)
 
 void MASFolderDetailView::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange) {
+    if (event->type() == QEvent::PaletteChange)
         refreshColors();
-        ProminentButtonStyle::apply(m_open);
-    }
     QScrollArea::changeEvent(event);
 }
 

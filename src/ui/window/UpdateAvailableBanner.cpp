@@ -1,7 +1,7 @@
 #include "ui/window/UpdateAvailableBanner.h"
 
 #include "base/Localized.h"
-#include "ui/kit/ProminentButtonStyle.h"
+#include "ui/kit/CompanionStyle.h"
 #include "ui/kit/SemanticColors.h"
 #include "ui/kit/Symbols.h"
 
@@ -24,7 +24,8 @@ UpdateAvailableBanner::UpdateAvailableBanner(QWidget* parent)
     setSubtitle(localized("Download the latest version to get new features and bug fixes."));
 
     m_download->setObjectName(QStringLiteral("downloadUpdateButton"));
-    ProminentButtonStyle::apply(m_download, ProminentButtonStyle::Size::Small);
+    CompanionStyle::setButtonRole(m_download, ButtonRole::Prominent);
+    CompanionStyle::makeSmall(m_download);
     connect(m_download, &QPushButton::clicked, this, [this] {
         // Nothing is said when the URL cannot be opened.
         if (m_info.downloadURL.isValid())
