@@ -67,6 +67,7 @@ void AppPickerGrid::setPickerModel(AppPickerModel* model)
     setModel(model);
     // After the selection model's own reset, which clears what was mirrored.
     connect(model, &QAbstractItemModel::modelReset, this, &AppPickerGrid::mirrorSelection);
+    connect(model, &AppPickerModel::applicationsReplaced, this, &AppPickerGrid::forgetApplications);
     mirrorSelection();
 }
 
@@ -136,9 +137,9 @@ bool AppPickerGrid::focusFirstApplication()
     return true;
 }
 
-qreal AppPickerGrid::progress(const QHash<QUrl, Motion>& motions, const QUrl& url, bool isOn)
+qreal AppPickerGrid::progress(const QHash<qsizetype, Motion>& motions, qsizetype position, bool isOn)
 {
-    if (const auto found = motions.constFind(url); found != motions.constEnd() && found->animation)
+    if (const auto found = motions.constFind(position); found != motions.constEnd() && found->animation)
         return found->value;
     return isOn ? 1 : 0;
 }
@@ -148,8 +149,7 @@ qreal AppPickerGrid::selectionProgress(const QModelIndex& index) const
     const AppPickerModel* model = pickerModel();
     if (!model || !index.isValid())
         return 0;
-    const QUrl& url = model->application(index).url;
-    return progress(m_selectionMotions, url, model->isSelected(url));
+    return progress(m_selectionMotions, model->position(index), model->isSelected(index));
 }
 
 qreal AppPickerGrid::hoverProgress(const QModelIndex& index) const
@@ -157,8 +157,8 @@ qreal AppPickerGrid::hoverProgress(const QModelIndex& index) const
     const AppPickerModel* model = pickerModel();
     if (!model || !index.isValid())
         return 0;
-    const QUrl& url = model->application(index).url;
-    return progress(m_hoverMotions, url, url == m_hoveredURL);
+    const qsizetype position = model->position(index);
+    return progress(m_hoverMotions, position, position == m_hoveredPosition);
 }
 
 bool AppPickerGrid::showsFocusRing(const QModelIndex& index) const
@@ -386,10 +386,9 @@ void AppPickerGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& b
     if (!picker)
         return;
     if (topLeft == bottomRight && roles == QList<int>{Qt::CheckStateRole}) {
-        const QUrl url = picker->application(topLeft).url;
-        const bool isSelected = picker->isSelected(url);
+        const bool isSelected = picker->isSelected(topLeft);
         selectionModel()->select(topLeft, isSelected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
-        animate(m_selectionMotions, url, isSelected ? 0 : 1, isSelected ? 1 : 0);
+        animate(m_selectionMotions, picker->position(topLeft), isSelected ? 0 : 1, isSelected ? 1 : 0);
     } else if (roles.isEmpty() || roles.contains(Qt::CheckStateRole)) {
         mirrorSelection();
     }
@@ -533,33 +532,40 @@ void AppPickerGrid::mirrorSelection()
     if (!picker || !selectionModel())
         return;
     QItemSelection selection;
-    if (picker->selectionCount() > 0) {
-        const int rows = picker->rowCount();
-        int start = -1;
-        for (int row = 0; row <= rows; ++row) {
-            const bool isSelected = row < rows && picker->isSelected(picker->application(picker->index(row)).url);
-            if (isSelected && start < 0) {
-                start = row;
-            } else if (!isSelected && start >= 0) {
-                selection.select(picker->index(start), picker->index(row - 1));
-                start = -1;
-            }
-        }
+    const QList<int> rows = picker->selectedRows();
+    for (qsizetype first = 0; first < rows.size();) {
+        qsizetype last = first;
+        while (last + 1 < rows.size() && rows.at(last + 1) == rows.at(last) + 1)
+            ++last;
+        selection.select(picker->index(rows.at(first)), picker->index(rows.at(last)));
+        first = last + 1;
     }
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void AppPickerGrid::forgetApplications()
+{
+    for (QHash<qsizetype, Motion>* motions : {&m_selectionMotions, &m_hoverMotions}) {
+        for (const Motion& motion : std::as_const(*motions)) {
+            if (motion.animation)
+                motion.animation->stop();
+        }
+        motions->clear();
+    }
+    m_hoveredPosition = -1;
 }
 
 void AppPickerGrid::setHovered(const QModelIndex& index)
 {
     const AppPickerModel* picker = pickerModel();
-    const QUrl url = picker && index.isValid() ? picker->application(index).url : QUrl();
-    if (url == m_hoveredURL)
+    const qsizetype position = picker && index.isValid() ? picker->position(index) : -1;
+    if (position == m_hoveredPosition)
         return;
-    const QUrl left = std::exchange(m_hoveredURL, url);
-    if (!left.isEmpty())
+    const qsizetype left = std::exchange(m_hoveredPosition, position);
+    if (left >= 0)
         animate(m_hoverMotions, left, 1, 0);
-    if (!url.isEmpty())
-        animate(m_hoverMotions, url, 0, 1);
+    if (position >= 0)
+        animate(m_hoverMotions, position, 0, 1);
 }
 
 void AppPickerGrid::refreshHover()
@@ -568,16 +574,16 @@ void AppPickerGrid::refreshHover()
         setHovered(indexAt(viewport()->mapFromGlobal(QCursor::pos())));
 }
 
-void AppPickerGrid::animate(QHash<QUrl, Motion>& motions, const QUrl& url, qreal from, qreal to)
+void AppPickerGrid::animate(QHash<qsizetype, Motion>& motions, qsizetype position, qreal from, qreal to)
 {
-    const auto running = motions.find(url);
+    const auto running = motions.find(position);
     const bool isRunning = running != motions.end() && running->animation;
     const qreal start = isRunning ? running->value : from;
     if (isRunning)
         running->animation->stop();
     if (!Animations::areEnabled(this) || qFuzzyCompare(start + 1, to + 1)) {
-        motions.remove(url);
-        updateApplication(url);
+        motions.remove(position);
+        updateApplication(position);
         return;
     }
     auto* animation = new QVariantAnimation(this);
@@ -585,24 +591,24 @@ void AppPickerGrid::animate(QHash<QUrl, Motion>& motions, const QUrl& url, qreal
     animation->setEndValue(to);
     animation->setDuration(animationMs);
     animation->setEasingCurve(Animations::easeOut());
-    motions.insert(url, Motion{start, animation});
-    connect(animation, &QVariantAnimation::valueChanged, this, [this, &motions, url](const QVariant& value) {
-        if (const auto found = motions.find(url); found != motions.end())
+    motions.insert(position, Motion{start, animation});
+    connect(animation, &QVariantAnimation::valueChanged, this, [this, &motions, position](const QVariant& value) {
+        if (const auto found = motions.find(position); found != motions.end())
             found->value = value.toReal();
-        updateApplication(url);
+        updateApplication(position);
     });
-    connect(animation, &QAbstractAnimation::finished, this, [this, &motions, url, animation] {
-        if (const auto found = motions.find(url); found != motions.end() && found->animation == animation)
+    connect(animation, &QAbstractAnimation::finished, this, [this, &motions, position, animation] {
+        if (const auto found = motions.find(position); found != motions.end() && found->animation == animation)
             motions.erase(found);
-        updateApplication(url);
+        updateApplication(position);
     });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void AppPickerGrid::updateApplication(const QUrl& url)
+void AppPickerGrid::updateApplication(qsizetype position)
 {
     if (const AppPickerModel* picker = pickerModel()) {
-        if (const QModelIndex index = picker->indexOf(url); index.isValid())
+        if (const QModelIndex index = picker->indexAtPosition(position); index.isValid())
             viewport()->update(visualRect(index));
     }
 }

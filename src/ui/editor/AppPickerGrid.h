@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QListView>
 #include <QPointer>
-#include <QUrl>
 #include <QVariantAnimation>
 
 class AppPickerModel;
@@ -95,14 +94,16 @@ private:
     void mirrorSelection();
     void setHovered(const QModelIndex& index);
     void refreshHover();
-    void animate(QHash<QUrl, Motion>& motions, const QUrl& url, qreal from, qreal to);
-    void updateApplication(const QUrl& url);
-    static qreal progress(const QHash<QUrl, Motion>& motions, const QUrl& url, bool isOn);
+    void forgetApplications();
+    void animate(QHash<qsizetype, Motion>& motions, qsizetype position, qreal from, qreal to);
+    void updateApplication(qsizetype position);
+    static qreal progress(const QHash<qsizetype, Motion>& motions, qsizetype position, bool isOn);
 
     QPointer<AppIconLoader> m_iconLoader;
-    QHash<QUrl, Motion> m_selectionMotions;
-    QHash<QUrl, Motion> m_hoverMotions;
-    QUrl m_hoveredURL;
+    // By the applications' positions in the model's list; only while they animate.
+    QHash<qsizetype, Motion> m_selectionMotions;
+    QHash<qsizetype, Motion> m_hoverMotions;
+    qsizetype m_hoveredPosition = -1;
     bool m_showsFocusRing = false;
     QSize m_cellSize;
 };

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QLocale>
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
 QString folded(const QString& text)
@@ -21,17 +24,21 @@ void AppPickerModel::setApplications(QList<PickableApplication> applications)
     beginResetModel();
     m_applications = std::move(applications);
     m_foldedNames.clear();
-    m_foldedNames.reserve(m_applications.size());
-    QSet<QUrl> listed;
-    listed.reserve(m_applications.size());
-    for (const PickableApplication& application : std::as_const(m_applications)) {
-        m_foldedNames.append(folded(application.name));
-        listed.insert(application.url);
-    }
     const qsizetype selected = m_selectedURLs.size();
-    m_selectedURLs.intersect(listed);
+    m_selectedPositions.clear();
+    if (!m_selectedURLs.isEmpty()) {
+        QSet<QUrl> kept;
+        for (qsizetype position = 0; position < m_applications.size(); ++position) {
+            if (m_selectedURLs.contains(m_applications.at(position).url)) {
+                kept.insert(m_applications.at(position).url);
+                m_selectedPositions.insert(position);
+            }
+        }
+        m_selectedURLs = kept;
+    }
     refilter();
     endResetModel();
+    Q_EMIT applicationsReplaced();
     if (m_selectedURLs.size() != selected)
         Q_EMIT selectionChanged();
 }
@@ -48,13 +55,13 @@ void AppPickerModel::setSearchText(const QString& searchText)
 
 void AppPickerModel::setExistingURLs(const QSet<QUrl>& urls)
 {
+    for (const qsizetype position : sortedSelection()) {
+        if (urls.contains(m_applications.at(position).url))
+            select(position, false);
+    }
     m_existingURLs = urls;
-    const qsizetype selected = m_selectedURLs.size();
-    m_selectedURLs.subtract(urls);
     if (!m_shown.isEmpty())
         Q_EMIT dataChanged(index(0), index(int(m_shown.size()) - 1));
-    if (m_selectedURLs.size() != selected)
-        Q_EMIT selectionChanged();
 }
 
 bool AppPickerModel::matchesSearch(const QString& name, const QString& searchText)
@@ -64,14 +71,28 @@ bool AppPickerModel::matchesSearch(const QString& name, const QString& searchTex
 
 const PickableApplication& AppPickerModel::application(const QModelIndex& index) const
 {
+    return m_applications.at(position(index));
+}
+
+qsizetype AppPickerModel::position(const QModelIndex& index) const
+{
     Q_ASSERT(index.isValid() && index.model() == this && index.row() < m_shown.size());
-    return m_applications.at(m_shown.at(index.row()));
+    return m_shown.at(index.row());
+}
+
+QModelIndex AppPickerModel::indexAtPosition(qsizetype position) const
+{
+    const auto found = std::ranges::lower_bound(m_shown, position);
+    return found != m_shown.end() && *found == position ? index(int(found - m_shown.begin())) : QModelIndex();
 }
 
 QModelIndex AppPickerModel::indexOf(const QUrl& url) const
 {
-    const auto found = m_shownRows.constFind(url);
-    return found == m_shownRows.constEnd() ? QModelIndex() : index(*found);
+    for (qsizetype row = 0; row < m_shown.size(); ++row) {
+        if (m_applications.at(m_shown.at(row)).url == url)
+            return index(int(row));
+    }
+    return {};
 }
 
 QList<QUrl> AppPickerModel::shownURLs() const
@@ -83,40 +104,65 @@ QList<QUrl> AppPickerModel::shownURLs() const
     return urls;
 }
 
+bool AppPickerModel::isSelected(const QModelIndex& index) const
+{
+    return index.isValid() && m_selectedPositions.contains(position(index));
+}
+
 bool AppPickerModel::setSelected(const QUrl& url, bool isSelected)
 {
-    if (isSelected == m_selectedURLs.contains(url) || (isSelected && m_existingURLs.contains(url)))
+    const auto found = std::ranges::find(m_applications, url, &PickableApplication::url);
+    return found != m_applications.end() && select(found - m_applications.begin(), isSelected);
+}
+
+bool AppPickerModel::toggle(const QModelIndex& index)
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return false;
-    if (isSelected)
+    return select(position(index), !isSelected(index));
+}
+
+bool AppPickerModel::select(qsizetype position, bool isSelected)
+{
+    const QUrl& url = m_applications.at(position).url;
+    if (isSelected == m_selectedPositions.contains(position) || (isSelected && m_existingURLs.contains(url)))
+        return false;
+    if (isSelected) {
+        m_selectedPositions.insert(position);
         m_selectedURLs.insert(url);
-    else
+    } else {
+        m_selectedPositions.remove(position);
         m_selectedURLs.remove(url);
-    if (const QModelIndex shown = indexOf(url); shown.isValid())
+    }
+    if (const QModelIndex shown = indexAtPosition(position); shown.isValid())
         Q_EMIT dataChanged(shown, shown, {Qt::CheckStateRole});
     Q_EMIT selectionChanged();
     return true;
 }
 
-bool AppPickerModel::toggle(const QModelIndex& index)
+QList<qsizetype> AppPickerModel::sortedSelection() const
 {
-    if (!index.isValid() || index.model() != this)
-        return false;
-    const QUrl& url = application(index).url;
-    return setSelected(url, !isSelected(url));
+    QList<qsizetype> positions(m_selectedPositions.cbegin(), m_selectedPositions.cend());
+    std::ranges::sort(positions);
+    return positions;
 }
 
 QList<QUrl> AppPickerModel::selectedURLs() const
 {
     QList<QUrl> urls;
-    urls.reserve(m_selectedURLs.size());
-    QSet<QUrl> taken;
-    for (const PickableApplication& application : m_applications) {
-        if (m_selectedURLs.contains(application.url) && !taken.contains(application.url)) {
-            taken.insert(application.url);
-            urls.append(application.url);
-        }
-    }
+    for (const qsizetype position : sortedSelection())
+        urls.append(m_applications.at(position).url);
     return urls;
+}
+
+QList<int> AppPickerModel::selectedRows() const
+{
+    QList<int> rows;
+    for (const qsizetype position : sortedSelection()) {
+        if (const QModelIndex shown = indexAtPosition(position); shown.isValid())
+            rows.append(shown.row());
+    }
+    return rows;
 }
 
 int AppPickerModel::rowCount(const QModelIndex& parent) const
@@ -136,7 +182,7 @@ QVariant AppPickerModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         return QDir::cleanPath(shown.url.toLocalFile());
     case Qt::CheckStateRole:
-        return int(m_selectedURLs.contains(shown.url) ? Qt::Checked : Qt::Unchecked);
+        return int(isSelected(index) ? Qt::Checked : Qt::Unchecked);
     case UrlRole:
         return shown.url;
     case AlreadyAddedRole:
@@ -166,20 +212,26 @@ bool AppPickerModel::setData(const QModelIndex& index, const QVariant& value, in
     if (role != Qt::CheckStateRole ||
         !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return false;
-    return setSelected(application(index).url, value.toInt() == Qt::Checked);
+    return select(position(index), value.toInt() == Qt::Checked);
 }
 
 void AppPickerModel::refilter()
 {
     m_shown.clear();
-    m_shownRows.clear();
+    if (m_searchText.isEmpty()) {
+        m_shown.resize(m_applications.size());
+        std::iota(m_shown.begin(), m_shown.end(), qsizetype(0));
+        return;
+    }
+    if (m_foldedNames.size() != m_applications.size()) {
+        m_foldedNames.clear();
+        m_foldedNames.reserve(m_applications.size());
+        for (const PickableApplication& application : std::as_const(m_applications))
+            m_foldedNames.append(folded(application.name));
+    }
     const QString wanted = folded(m_searchText);
-    for (qsizetype i = 0; i < m_applications.size(); ++i) {
-        if (!wanted.isEmpty() && !m_foldedNames.at(i).contains(wanted, Qt::CaseInsensitive))
-            continue;
-        // One application under one URL twice: the first row stands for it.
-        if (!m_shownRows.contains(m_applications.at(i).url))
-            m_shownRows.insert(m_applications.at(i).url, int(m_shown.size()));
-        m_shown.append(i);
+    for (qsizetype position = 0; position < m_applications.size(); ++position) {
+        if (m_foldedNames.at(position).contains(wanted, Qt::CaseInsensitive))
+            m_shown.append(position);
     }
 }

@@ -3,7 +3,6 @@
 #include "store/PickableApplication.h"
 
 #include <QAbstractListModel>
-#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -11,9 +10,12 @@
 #include <QUrl>
 
 // The picker's applications as a list model: the ones the search lets through, in the scan's order. The
-// selection is kept by URL beside the list, so that it outlives searches and new lists, and applications
+// selection is kept beside the list, so that it outlives searches (and, by URL, new lists), and applications
 // already in the folder never join it. A row is checked while its application is selected; checking goes
 // through setData, whoever asks for it (a click, a key, assistive technology).
+//
+// An application's position is its place in the whole list, which a search does not change. Nothing here
+// hashes every URL of a list: with tens of thousands of applications that alone would cost a frame.
 class AppPickerModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -36,17 +38,23 @@ public:
     static bool matchesSearch(const QString& name, const QString& searchText);
 
     const PickableApplication& application(const QModelIndex& index) const;
-    // The row that shows an application; invalid while the search hides it.
+    qsizetype position(const QModelIndex& index) const;
+    // The row that shows the application at a position, or with a URL (a search through the rows); invalid while
+    // the search hides it.
+    QModelIndex indexAtPosition(qsizetype position) const;
     QModelIndex indexOf(const QUrl& url) const;
     QList<QUrl> shownURLs() const;
 
     bool isSelected(const QUrl& url) const { return m_selectedURLs.contains(url); }
-    // False when nothing changed: the application was already so, or it is in the folder.
+    bool isSelected(const QModelIndex& index) const;
+    // False when nothing changed: the application was already so, is in the folder, or is not in the list.
     bool setSelected(const QUrl& url, bool isSelected);
     bool toggle(const QModelIndex& index);
     qsizetype selectionCount() const { return m_selectedURLs.size(); }
     // In the order of the list, hidden ones included.
     QList<QUrl> selectedURLs() const;
+    // The rows shown of the selected applications, in order.
+    QList<int> selectedRows() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -55,17 +63,22 @@ public:
 
 Q_SIGNALS:
     void selectionChanged();
+    // A new list: positions name other applications from here on.
+    void applicationsReplaced();
 
 private:
+    bool select(qsizetype position, bool isSelected);
     void refilter();
+    QList<qsizetype> sortedSelection() const;
 
     QList<PickableApplication> m_applications;
-    // The names in the search's own case, once per list rather than once per keystroke.
+    // The names in the search's own case, made when a search first needs them.
     QStringList m_foldedNames;
     QString m_searchText;
-    // Positions in m_applications of the rows shown, and the row of each URL among them.
+    // The positions shown, in order.
     QList<qsizetype> m_shown;
-    QHash<QUrl, int> m_shownRows;
     QSet<QUrl> m_existingURLs;
+    // One selection, by URL and by position; select() changes both.
     QSet<QUrl> m_selectedURLs;
+    QSet<qsizetype> m_selectedPositions;
 };
