@@ -29,8 +29,11 @@
 #include <QThreadPool>
 #include <QToolButton>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -581,6 +584,31 @@ TEST_F(AppPickerTest, IconsAreDrawnPixelForPixel)
         QFile::remove(url.toLocalFile());
         QDir(home.filePath(QStringLiteral("User/Checker.app"))).removeRecursively();
     }
+}
+
+// Regression: a bundle naming a FIFO as its icon file kept a reading thread waiting for good.
+TEST_F(AppPickerTest, AnIconFileThatIsNoFileGetsTheGenericIcon)
+{
+    const QString path = home.filePath(QStringLiteral("User/Pipe.app"));
+    makeBundle(path, QStringLiteral("org.example.Pipe"), QStringLiteral("Pipe.png"));
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/Contents/Resources")));
+    const QByteArray fifo = QFile::encodeName(path + QStringLiteral("/Contents/Resources/Pipe.png"));
+    ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+    // Should a reader wait on it all the same, a writer that comes and goes lets it on, so the test can end.
+    const auto release = qScopeGuard([&fifo] {
+        if (const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK); writer >= 0)
+            ::close(writer);
+    });
+    openSheet();
+    const QUrl pipe = bundle(QStringLiteral("User/Pipe.app"));
+    ASSERT_TRUE(indexOf(pipe).isValid());
+    grid()->viewport()->grab();
+    ASSERT_TRUE(waitUntil([&] { return !grid()->iconLoader().isLoading(); }));
+    const QPixmap drawn = grid()->iconLoader().icon({}, path, AppPickerCell::iconSize, 1);
+    const QPixmap generic =
+        grid()->iconLoader().icon({}, home.filePath(QStringLiteral("User/Zebra.app")), AppPickerCell::iconSize, 1);
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(drawn.toImage(), generic.toImage());
 }
 
 // Regression: a sheet closed while its scan still ran must neither crash nor keep anything alive.

@@ -17,6 +17,8 @@ namespace {
 
 // A few thousand icons of 48 points on a screen of pixel ratio 2.
 constexpr int budgetKilobytes = 64 * 1024;
+// Larger than any icon file, so that a picture of gigabytes is not read for one.
+constexpr qint64 maximumIconFileBytes = 64 * 1024 * 1024;
 // Theme look-ups run on the main thread, at most this long at a time, so that no frame waits for them.
 constexpr qint64 themeTimeSliceMs = 4;
 
@@ -228,7 +230,9 @@ QPixmap AppIconLoader::genericIcon(const Request& request)
 QImage AppIconLoader::readIconFile(const QString& path, int pixels)
 {
     const QString file = QFileInfo(path).isDir() ? FileIconCache::bundleIconFilePath(path) : path;
-    if (file.isEmpty())
+    // Anything may be named as an icon: a FIFO would block the reading thread for good, a device never end.
+    const QFileInfo info(file);
+    if (file.isEmpty() || !info.isFile() || info.size() > maximumIconFileBytes)
         return {};
     QImageReader reader(file);
     const QSize wanted(pixels, pixels);
