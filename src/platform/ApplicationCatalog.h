@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -35,4 +36,6 @@ public:
     // One desktop entry or bundle as the list would show it, whether or not the desktop would list it;
     // nothing when the file is not one that can be read.
     virtual std::optional<InstalledApplication> application(const QUrl& url) const = 0;
+    // Where applications() looks, in order, for naming when it finds nothing.
+    virtual QStringList directories() const = 0;
 };

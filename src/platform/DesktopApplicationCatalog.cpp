@@ -50,6 +50,13 @@ bool isBundleName(const QFileInfo& entry)
     return entry.suffix() == QLatin1String("app");
 }
 
+// A bundle is a directory, or a link that ends at one: not a file, a FIFO, a dangling link or a loop of links
+// that happens to carry the name.
+bool isBundle(const QFileInfo& entry)
+{
+    return isBundleName(entry) && entry.isDir();
+}
+
 // Everything but hidden entries.
 QFileInfoList listing(const QString& directory)
 {
@@ -93,6 +100,11 @@ QStringList DesktopApplicationCatalog::entryDirectories()
     return directories;
 }
 
+QStringList DesktopApplicationCatalog::directories() const
+{
+    return entryDirectories() + m_bundleRoots;
+}
+
 QList<QUrl> DesktopApplicationCatalog::bundleURLs(const QStringList& roots, const std::function<bool()>& isCanceled)
 {
     QList<QUrl> found;
@@ -108,11 +120,11 @@ QList<QUrl> DesktopApplicationCatalog::bundleURLs(const QStringList& roots, cons
         for (const QFileInfo& entry : listing(root)) {
             if (isCanceled && isCanceled())
                 return {};
-            if (isBundleName(entry)) {
+            if (isBundle(entry)) {
                 add(entry);
             } else if (entry.isDir() && !entry.isSymLink()) {
                 for (const QFileInfo& inner : listing(entry.filePath())) {
-                    if (isBundleName(inner))
+                    if (isBundle(inner))
                         add(inner);
                 }
             }
@@ -182,7 +194,7 @@ std::optional<InstalledApplication> DesktopApplicationCatalog::application(const
         return describeEntry(info.get(), path);
     }
     const QFileInfo bundle(path);
-    if (isBundleName(bundle) && bundle.exists())
+    if (isBundle(bundle))
         return describeBundle(bundleURL(path));
     return std::nullopt;
 }

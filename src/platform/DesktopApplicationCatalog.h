@@ -19,11 +19,13 @@ public:
     QList<InstalledApplication> applications(const QString& hiddenPrefix,
                                              const std::function<bool()>& isCanceled = {}) const override;
     std::optional<InstalledApplication> application(const QUrl& url) const override;
+    // The entry directories, then the bundle roots.
+    QStringList directories() const override;
 
     // The directories searched for desktop entries, in order of precedence.
     static QStringList entryDirectories();
-    // The bundles directly in the roots and in their immediate subfolders (extension exactly "app",
-    // hidden entries skipped, linked folders not entered), as file URLs; a directory's ends with a slash.
+    // The bundles directly in the roots and in their immediate subfolders (extension exactly "app", a directory
+    // or a link to one; hidden entries skipped, linked folders not entered), as file URLs ending with a slash.
     static QList<QUrl> bundleURLs(const QStringList& roots, const std::function<bool()>& isCanceled = {});
 
 private:

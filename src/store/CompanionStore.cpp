@@ -518,6 +518,11 @@ CompanionStore::ApplicationScan CompanionStore::applicationScan() const
     };
 }
 
+QStringList CompanionStore::applicationDirectories() const
+{
+    return m_environment->applications ? m_environment->applications->directories() : QStringList();
+}
+
 DockFolderItem CompanionStore::itemForURL(const QUrl& url) const
 {
     std::optional<QByteArray> bookmark = m_environment->bookmarks->securityScopedBookmark(url);

@@ -129,6 +129,8 @@ public:
     // The function holds nothing of the store and runs on any thread; it gives up once isCanceled says so.
     using ApplicationScan = std::function<QList<PickableApplication>(const std::function<bool()>& isCanceled)>;
     ApplicationScan applicationScan() const;
+    // Where that scan looks, in order.
+    QStringList applicationDirectories() const;
     // Whether a rebuild of the folder's copies is waiting or under way.
     bool isRebuilding(const QUuid& folderID) const;
     // Whether any Dock-app task of the folder is waiting or under way.

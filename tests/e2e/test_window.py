@@ -115,6 +115,30 @@ class WindowTest(unittest.TestCase):
                 return field
         return None
 
+    def test_add_apps_picks_a_desktop_entry_and_the_folder_shows_it(self):
+        def desktop_entry(session):
+            # The desktop's applications come from a data directory of the test's own.
+            data = os.path.join(session.home, "data")
+            os.makedirs(os.path.join(data, "applications"))
+            with open(os.path.join(data, "applications", "org.example.Scribble.desktop"), "w") as entry:
+                entry.write("[Desktop Entry]\nType=Application\nName=Scribble Pad\nExec=true\n")
+            session.extra_environment["XDG_DATA_DIRS"] = data
+
+        session = self.open(library=library_json("Tools"), prepare=desktop_entry)
+        session.select_row(self.row(session, "Tools"))
+        session.press(self.button(session, "Add Apps"))
+        pick = session.wait_for(companion_session.pyatspi.ROLE_LIST_ITEM, "Scribble Pad")
+        session.click(pick)
+        wait_until(lambda: pick.getState().contains(companion_session.pyatspi.STATE_SELECTED),
+                   what="the application to be picked")
+        session.press(self.button(session, "Add 1"))
+
+        session.wait_gone(companion_session.pyatspi.ROLE_LIST_ITEM, "Scribble Pad")
+        session.wait_for(None, "Scribble Pad")
+        entry = os.path.join(session.home, "data", "applications", "org.example.Scribble.desktop")
+        wait_until(lambda: [(item["name"], item["url"]) for item in session.library()["folders"][0]["items"]] ==
+                   [("Scribble Pad", "file://" + entry)], what="the library file with the picked entry")
+
     def test_the_update_banner_appears_for_a_newer_build_and_stays_away_after_closing(self):
         with FeedServer(build=999999, version="9.9") as feed:
             session = self.open(environment={"OVC_UPDATE_FEED_URL": feed.url})

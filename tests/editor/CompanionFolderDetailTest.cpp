@@ -6,7 +6,6 @@
 #include "ui/appearance/CompanionGridPicker.h"
 #include "ui/appearance/DockIconPreview.h"
 #include "ui/appearance/SymbolPicker.h"
-#include "ui/editor/AppPickerCell.h"
 #include "ui/editor/AppPickerSheet.h"
 #include "ui/editor/CapsuleLabel.h"
 #include "ui/editor/FolderItemsGrid.h"
@@ -263,7 +262,8 @@ TEST_F(CompanionFolderDetailTest, CardTakesDroppedFilesOnlyAndOnlyWhileUnlocked)
 TEST_F(CompanionFolderDetailTest, AddAppsOffersTheAppsNotYetInTheFolderAndAddsThePicked)
 {
     makeStore(Host::Missing);
-    const QString apps = homePath() + QStringLiteral("/Apps");
+    // In the home's Applications folder, where the store's scan looks.
+    const QString apps = homePath() + QStringLiteral("/Applications");
     for (const char* name : {"Mail.app", "Notes.app"})
         ASSERT_TRUE(QDir().mkpath(apps + u'/' + QString::fromLatin1(name) + QStringLiteral("/Contents")));
     const QUrl mail = fileURLForPath(apps + QStringLiteral("/Mail.app"));
@@ -271,16 +271,17 @@ TEST_F(CompanionFolderDetailTest, AddAppsOffersTheAppsNotYetInTheFolderAndAddsTh
     const DockFolder added = m_store->addFolder();
     m_store->addItems({mail}, added.id);
     CompanionFolderDetail& editor = showEditor(added.id);
-    editor.setAppSearchRoots({apps});
 
     QTest::mouseClick(child<QPushButton>("addAppsButton"), Qt::LeftButton);
     const QPointer<AppPickerSheet> sheet = editor.appPicker();
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->isModal());
-    ASSERT_TRUE(waitUntil([&] { return sheet->installedApps().size() == 2; }));
-    ASSERT_TRUE(waitUntil([&] { return sheet->cell(notes) != nullptr; }));
-    EXPECT_TRUE(sheet->cell(mail)->isAlreadyAdded());
-    QTest::mouseClick(sheet->cell(notes), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sheet->content() == AppPickerSheet::Content::Apps; }));
+    const QModelIndex shownNotes = sheet->model()->indexOf(notes);
+    ASSERT_TRUE(shownNotes.isValid());
+    EXPECT_TRUE(sheet->model()->isAlreadyAdded(mail));
+    QTest::mouseClick(sheet->grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      sheet->grid()->visualRect(shownNotes).center());
     QTest::mouseClick(sheet->addButton(), Qt::LeftButton);
 
     EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));

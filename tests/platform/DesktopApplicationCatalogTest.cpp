@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -158,6 +159,92 @@ TEST_F(DesktopApplicationCatalogTest, BundlesBesideEntriesSortedByNameWithoutThe
     EXPECT_EQ(found[4].iconName, QString());
 
     EXPECT_TRUE(catalog.applications(hiddenPrefix, [] { return true; }).isEmpty());
+}
+
+// What stands in a root (or a folder in it) under a bundle's name.
+enum class Standing { Bundle, File, Fifo, DanglingLink, LinkLoop, LinkToBundle, LinkToFile };
+
+struct BundleCase
+{
+    const char* why;
+    Standing standing;
+    bool isListed;
+};
+
+const BundleCase bundleCases[] = {
+    {"a bundle directory", Standing::Bundle, true},
+    {"a plain file", Standing::File, false},
+    {"a FIFO, which would block whoever opened it", Standing::Fifo, false},
+    {"a link to nothing", Standing::DanglingLink, false},
+    {"a link that ends in a loop", Standing::LinkLoop, false},
+    {"a link to a bundle elsewhere, as an alias", Standing::LinkToBundle, true},
+    {"a link to a file", Standing::LinkToFile, false},
+};
+
+// Regression: dangling links, FIFOs and link loops named "*.app" were listed as bundles.
+TEST_F(DesktopApplicationCatalogTest, OnlyDirectoriesNamedAsBundlesAreBundles)
+{
+    makeBundle(QStringLiteral("Elsewhere/Target.app"));
+    ASSERT_TRUE(writeFile(home.filePath(QStringLiteral("Elsewhere/file")), "x"));
+    const QString root = home.filePath(QStringLiteral("Root"));
+    struct Placed
+    {
+        const BundleCase* row;
+        QString path;
+    };
+    QList<Placed> placed;
+    for (const BundleCase& row : bundleCases) {
+        // Each case directly in the root and one folder down, where the scan looks too.
+        for (const QString& directory : {root, root + QStringLiteral("/Folder")}) {
+            ASSERT_TRUE(QDir().mkpath(directory));
+            const QString path = directory + QStringLiteral("/Case %1.app").arg(placed.size());
+            switch (row.standing) {
+            case Standing::Bundle:
+                makeBundle(QDir(home.path()).relativeFilePath(path));
+                break;
+            case Standing::File:
+                ASSERT_TRUE(writeFile(path, "not a bundle"));
+                break;
+            case Standing::Fifo:
+                ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+                break;
+            case Standing::DanglingLink:
+                ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Missing.app")), path));
+                break;
+            case Standing::LinkLoop:
+                ASSERT_TRUE(QFile::link(path + QStringLiteral(".other"), path));
+                ASSERT_TRUE(QFile::link(path, path + QStringLiteral(".other")));
+                break;
+            case Standing::LinkToBundle:
+                ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Elsewhere/Target.app")), path));
+                break;
+            case Standing::LinkToFile:
+                ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Elsewhere/file")), path));
+                break;
+            }
+            placed.append({&row, path});
+        }
+    }
+
+    const QList<QUrl> found = DesktopApplicationCatalog::bundleURLs({root});
+    const DesktopApplicationCatalog catalog({root});
+    for (const Placed& entry : std::as_const(placed)) {
+        SCOPED_TRACE(entry.row->why);
+        SCOPED_TRACE(entry.path.toStdString());
+        EXPECT_EQ(found.contains(QUrl::fromLocalFile(entry.path + u'/')), entry.row->isListed);
+        // The catalog describes only what the scan would list.
+        EXPECT_EQ(catalog.application(QUrl::fromLocalFile(entry.path)).has_value(), entry.row->isListed);
+    }
+    EXPECT_EQ(found.size(), std::ranges::count_if(placed, [](const Placed& entry) { return entry.row->isListed; }));
+}
+
+TEST_F(DesktopApplicationCatalogTest, NamesWhereItLooksEntriesFirst)
+{
+    const DesktopApplicationCatalog catalog({home.filePath(QStringLiteral("Apps")), QStringLiteral("/Applications")});
+    EXPECT_EQ(catalog.directories(),
+              QStringList({directory(QStringLiteral("user")), directory(QStringLiteral("first")),
+                           directory(QStringLiteral("second")), home.filePath(QStringLiteral("Apps")),
+                           QStringLiteral("/Applications")}));
 }
 
 TEST_F(DesktopApplicationCatalogTest, OneEntryOrBundleIsDescribedWhetherOrNotItIsListed)

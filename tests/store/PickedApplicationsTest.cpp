@@ -56,6 +56,10 @@ TEST_F(PickedApplicationsTest, TheScanListsEntriesAndBundlesButNotTheProgramsDoc
         EXPECT_FALSE(application.url.toLocalFile().contains(QStringLiteral("/Applications/Orvane/")));
     }
     EXPECT_TRUE(store->applicationScan()([] { return true; }).isEmpty());
+    // Where it looked, for the picker to say when it finds nothing.
+    const QStringList directories = store->applicationDirectories();
+    EXPECT_TRUE(directories.contains(applications()));
+    EXPECT_TRUE(directories.contains(home.filePath(QStringLiteral("Applications"))));
 }
 
 TEST_F(PickedApplicationsTest, APickedEntryIsAnApplicationNamedAsItNamesItself)

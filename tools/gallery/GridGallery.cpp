@@ -1,7 +1,10 @@
 #include "GridGallery.h"
 
 #include "model/FileURL.h"
-#include "ui/editor/AppPickerCell.h"
+#include "platform/DesktopApplicationCatalog.h"
+#include "ui/editor/AppIconLoader.h"
+#include "ui/editor/AppPickerGrid.h"
+#include "ui/editor/AppPickerModel.h"
 #include "ui/editor/AppPickerSheet.h"
 #include "ui/editor/FolderItemGridCell.h"
 #include "ui/editor/FolderItemsGrid.h"
@@ -12,8 +15,12 @@
 #include <QDir>
 #include <QEnterEvent>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QSemaphore>
 #include <QUuid>
+
+#include <memory>
 
 namespace {
 
@@ -71,6 +78,30 @@ void hover(QWidget* widget)
     QApplication::sendEvent(widget, &enter);
 }
 
+// The sample bundles as the store's scan lists them (the desktop's own entries left out, so that every
+// machine draws the same pictures).
+CompanionStore::ApplicationScan sampleScan(const QString& applications)
+{
+    return [applications](const std::function<bool()>& isCanceled) {
+        const DesktopApplicationCatalog catalog({applications});
+        QList<PickableApplication> found;
+        for (const QUrl& url : DesktopApplicationCatalog::bundleURLs({applications}, isCanceled)) {
+            if (const auto application = catalog.application(url))
+                found.append({application->name, application->url, application->iconName, application->iconPath});
+        }
+        std::ranges::sort(found, {}, &PickableApplication::name);
+        return found;
+    };
+}
+
+void hoverCell(AppPickerGrid& grid, const QUrl& url)
+{
+    const QPointF centre = grid.visualRect(grid.pickerModel()->indexOf(url)).center();
+    QMouseEvent move(QEvent::MouseMove, centre, grid.viewport()->mapToGlobal(centre), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &move);
+}
+
 struct GridScene
 {
     const char* name;
@@ -114,30 +145,46 @@ QList<std::pair<QString, QImage>> gridPictures(ColorScheme scheme, const QString
     struct PickerScene
     {
         const char* name;
-        QStringList roots;
+        QString applications;
         QString search;
+        bool isLoading = false;
     };
+    const QString nowhere = QDir(samplesRoot).filePath(QStringLiteral("Nowhere"));
     for (const PickerScene& scene :
-         {PickerScene{"picker-loading", {}, {}}, PickerScene{"picker-apps", {applications}, {}},
-          PickerScene{"picker-search", {applications}, QStringLiteral("ma")},
-          PickerScene{"picker-no-results", {applications}, QStringLiteral("Spreadsheet")}}) {
+         {PickerScene{"picker-loading", applications, {}, true}, PickerScene{"picker-apps", applications, {}},
+          PickerScene{"picker-search", applications, QStringLiteral("ma")},
+          PickerScene{"picker-no-results", applications, QStringLiteral("Spreadsheet")},
+          PickerScene{"picker-nothing-found", nowhere, {}}}) {
         // Closed sheets delete themselves; this one is drawn after it has been shown, then deleted here.
         auto* sheet = new AppPickerSheet(&window);
         sheet->setAttribute(Qt::WA_DeleteOnClose, false);
-        sheet->setSearchRoots(scene.roots);
+        // The loading scan waits until its picture is taken.
+        const auto held = std::make_shared<QSemaphore>();
+        CompanionStore::ApplicationScan scan = sampleScan(scene.applications);
+        if (scene.isLoading) {
+            scan = [held, scan](const std::function<bool()>& isCanceled) {
+                held->acquire();
+                return scan(isCanceled);
+            };
+        }
+        sheet->setApplicationSource(scan, {QStringLiteral("/usr/share/applications"), scene.applications});
         sheet->show();
-        if (!scene.roots.isEmpty() && waitFor([sheet] { return !sheet->installedApps().isEmpty(); })) {
-            const QList<QUrl> apps = sheet->installedApps();
+        if (!scene.isLoading && waitFor([sheet] { return sheet->content() != AppPickerSheet::Content::Loading; })) {
+            const QList<QUrl> apps = sheet->filteredApps();
             if (apps.size() > 4) {
                 sheet->setExistingURLs({apps.at(1)});
-                sheet->cell(apps.at(0))->setSelected(true);
-                sheet->cell(apps.at(3))->setSelected(true);
-                hover(sheet->cell(apps.at(4)));
+                sheet->model()->setSelected(apps.at(0), true);
+                sheet->model()->setSelected(apps.at(3), true);
+                hoverCell(*sheet->grid(), apps.at(4));
             }
             sheet->setSearchText(scene.search);
         }
         settle();
+        // Icons load once a cell is drawn at their pixel ratio: the first picture asks for them.
+        render(*sheet, scheme);
+        waitFor([sheet] { return !sheet->grid()->iconLoader().isLoading(); });
         pictures.append({QString::fromLatin1(scene.name), render(*sheet, scheme)});
+        held->release();
         delete sheet;
     }
     return pictures;

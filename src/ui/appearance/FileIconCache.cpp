@@ -522,6 +522,21 @@ QImage FileIconCache::decodeBundle(const FileIcons* icons, const QString& bundle
     return decodeNearest(&buffer, std::max(1, pixels));
 }
 
+FileIconCache::PictureReader FileIconCache::pictureReader() const
+{
+    return [icons = m_fileIcons](const QString& path, int pixels) -> QImage {
+        if (QFileInfo(path).isDir())
+            return decodeBundle(icons.get(), path, pixels);
+        SafeFileRead file = readFileSafely(path, SafeFile::imageFileLimit);
+        if (!file.succeeded())
+            return {};
+        QBuffer buffer(&file.bytes);
+        if (!buffer.open(QIODevice::ReadOnly))
+            return {};
+        return decodeNearest(&buffer, std::max(1, pixels));
+    };
+}
+
 QImage FileIconCache::decodeNearest(QIODevice* device, int pixels)
 {
     QImageReader reader(device);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -68,6 +69,12 @@ public:
     // An application bundle's own picture (FileIcons::iconImage) in a square of `pixels` device pixels;
     // a null image when the bundle has none that decodes.
     QImage bundleIcon(const QString& bundlePath, int pixels);
+
+    // Reads one picture at a pixel size past the cache, on any thread: an application bundle's own icon or
+    // an image file's, each decoded from its nearest size; read safely, so a FIFO or a device named as an
+    // icon gives nothing. A null image when there is none. The reader holds what it reads through.
+    using PictureReader = std::function<QImage(const QString& path, int pixels)>;
+    PictureReader pictureReader() const;
 
     // What stands for an application without a picture of its own, sharp at every size.
     static QIcon genericApplicationIcon();

@@ -1,62 +1,51 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "ui/kit/ColorScheme.h"
+
+#include <QColor>
 #include <QPixmap>
-#include <QPointer>
-#include <QUrl>
-#include <QVariantAnimation>
+#include <QRectF>
+#include <QSize>
+#include <QString>
 
-// One application in the picker: its icon and name; a click, Space or Return toggles its selection. An
-// application already in the folder is dimmed, badged and takes no clicks.
-class AppPickerCell : public QAbstractButton
+class QPainter;
+
+// How one application of the picker is drawn: its icon with a badge over the corner and its name below, on a
+// rounded cell that a selection fills and outlines and the pointer lightens. Paints into any painter, so the
+// picker's delegate, the tests and the gallery draw the same cell.
+namespace AppPickerCell {
+
+inline constexpr qreal iconSize = 48;
+inline constexpr qreal nameWidth = 72;
+inline constexpr qreal padding = 6;
+inline constexpr qreal spacing = 4;
+inline constexpr qreal cornerRadius = 8;
+inline constexpr int nameLines = 2;
+inline constexpr qreal badgeSize = 15;
+// How far the badge sits out of the icon's top-right corner, to the right and up.
+inline constexpr qreal badgeOffset = 5;
+inline constexpr qreal outlineWidth = 1.5;
+
+struct Look
 {
-    Q_OBJECT
-
-public:
-    static constexpr qreal iconSize = 48;
-    static constexpr qreal nameWidth = 72;
-    static constexpr qreal padding = 6;
-    static constexpr qreal spacing = 4;
-    static constexpr qreal cornerRadius = 8;
-
-    explicit AppPickerCell(QWidget* parent = nullptr);
-
-    void setURL(const QUrl& url);
-    const QUrl& url() const { return m_url; }
-    void setSelected(bool isSelected) { setChecked(isSelected); }
-    bool isSelected() const { return isChecked(); }
-    void setAlreadyAdded(bool alreadyAdded);
-    bool isAlreadyAdded() const { return m_alreadyAdded; }
-    bool isHovered() const { return m_isHovered; }
-
-    // The name shown for an application bundle: its file name without the extension (Mail.app shows Mail).
-    static QString appName(const QUrl& url);
-    static QSize cellSize();
-
-    QSize sizeHint() const override { return cellSize(); }
-    QSize minimumSizeHint() const override { return cellSize(); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void checkStateSet() override;
-    void nextCheckState() override;
-
-private:
-    void setHovered(bool isHovered);
-    void animate(QPointer<QVariantAnimation>& animation, qreal& value, qreal target);
-
-    QUrl m_url;
-    bool m_alreadyAdded = false;
-    bool m_isHovered = false;
-    bool m_showsFocusRing = false;
-    qreal m_selectedProgress = 0;
-    qreal m_hoverProgress = 0;
-    QPointer<QVariantAnimation> m_selectedAnimation;
-    QPointer<QVariantAnimation> m_hoverAnimation;
-    QPixmap m_icon;
+    QString name;
+    // Copied pixel for pixel when it has the painter's pixel ratio; nothing is drawn while it is null.
+    QPixmap icon;
+    bool isAlreadyAdded = false;
+    // From 0 to 1 while a selection comes or goes: the fill, the outline and the badge follow it together.
+    qreal selection = 0;
+    // From 0 to 1 while the pointer comes or goes.
+    qreal hover = 0;
+    bool showsFocusRing = false;
 };
+
+// The cell's size: the name's width and the icon over two lines of the caption font, padded.
+QSize size();
+// Where the icon lies in a cell.
+QRectF iconRect(const QRectF& cell);
+// The badge's square, over the icon's top-right corner.
+QRectF badgeRect(const QRectF& cell);
+
+void paint(QPainter& painter, const QRectF& cell, const Look& look, ColorScheme scheme, const QColor& focusColor);
+
+} // namespace AppPickerCell

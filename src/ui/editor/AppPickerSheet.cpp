@@ -1,8 +1,8 @@
 #include "ui/editor/AppPickerSheet.h"
 
 #include "base/Localized.h"
-#include "model/FileURL.h"
-#include "ui/editor/AppPickerCell.h"
+#include "ui/editor/AppPickerGrid.h"
+#include "ui/editor/AppPickerModel.h"
 #include "ui/editor/AppSearchField.h"
 #include "ui/kit/CompanionStyle.h"
 #include "ui/kit/ContentUnavailableView.h"
@@ -10,18 +10,14 @@
 #include "ui/kit/SemanticColors.h"
 
 #include <QBoxLayout>
-#include <QCollator>
-#include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPromise>
-#include <QPushButton>
-#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -30,19 +26,9 @@
 namespace {
 
 constexpr int standardPadding = 16;
+constexpr int headerSpacing = 8;
 constexpr int searchBottomPadding = 8;
-constexpr int gridPadding = 16;
-
-// The entries of one directory that the scan considers: everything but hidden entries.
-QFileInfoList listing(const QString& directory)
-{
-    return QDir(directory).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-}
-
-bool isAppBundleName(const QFileInfo& entry)
-{
-    return entry.suffix() == QLatin1String("app");
-}
+constexpr int initialHeight = 460;
 
 QWidget* centred(QWidget* content, QWidget* parent)
 {
@@ -58,6 +44,7 @@ QWidget* centred(QWidget* content, QWidget* parent)
 
 AppPickerSheet::AppPickerSheet(QWidget* parent)
     : QDialog(parent)
+    , m_model(new AppPickerModel(this))
     , m_cancelButton(new QPushButton(localized("Cancel"), this))
     , m_addButton(new QPushButton(localized("Add"), this))
     , m_searchField(new AppSearchField(this))
@@ -71,6 +58,7 @@ AppPickerSheet::AppPickerSheet(QWidget* parent)
 
     auto* title = new QLabel(localized("Choose Apps"), this);
     title->setFont(TextStyles::headline());
+    // Return confirms from anywhere in the sheet, while something is picked.
     m_addButton->setDefault(true);
     CompanionStyle::setButtonRole(m_addButton, ButtonRole::Prominent);
     m_addButton->setEnabled(false);
@@ -80,7 +68,7 @@ AppPickerSheet::AppPickerSheet(QWidget* parent)
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(standardPadding, standardPadding, standardPadding, standardPadding);
-    header->setSpacing(8);
+    header->setSpacing(headerSpacing);
     header->addWidget(title);
     header->addStretch(1);
     header->addWidget(m_cancelButton);
@@ -96,7 +84,6 @@ AppPickerSheet::AppPickerSheet(QWidget* parent)
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Sunken);
 
-    // Loading.
     auto* loading = new QWidget(this);
     auto* loadingColumn = new QVBoxLayout(loading);
     auto* spinner = new ProgressSpinner(loading);
@@ -107,26 +94,18 @@ AppPickerSheet::AppPickerSheet(QWidget* parent)
     loadingColumn->addWidget(loadingLabel, 0, Qt::AlignHCenter);
     m_loadingPage = centred(loading, m_pages);
 
-    // No results, in the platform's form for a search.
     m_noResults = ContentUnavailableView::search(this);
     m_noResultsPage = centred(m_noResults, m_pages);
 
-    // The grid.
-    m_scrollArea = new QScrollArea(m_pages);
-    m_scrollArea->setFrameShape(QFrame::NoFrame);
-    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scrollArea->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_scrollArea->setWidgetResizable(false);
-    // Tab goes straight from the search field to the cells; the area follows the focus by itself.
-    m_scrollArea->setFocusPolicy(Qt::NoFocus);
-    m_gridHost = new QWidget;
-    m_gridHost->setAccessibleName(localized("Apps"));
-    m_scrollArea->setWidget(m_gridHost);
+    m_grid = new AppPickerGrid(m_pages);
+    m_grid->setAccessibleName(localized("Apps"));
+    m_grid->setPickerModel(m_model);
+    connect(m_grid, &AppPickerGrid::leftUpward, this, [this] { m_searchField->setFocus(Qt::TabFocusReason); });
+    connect(m_model, &AppPickerModel::selectionChanged, this, &AppPickerSheet::refreshAddButton);
 
     m_pages->addWidget(m_loadingPage);
     m_pages->addWidget(m_noResultsPage);
-    m_pages->addWidget(m_scrollArea);
+    m_pages->addWidget(m_grid);
 
     auto* stack = new QVBoxLayout(this);
     stack->setSpacing(0);
@@ -136,11 +115,12 @@ AppPickerSheet::AppPickerSheet(QWidget* parent)
     stack->addWidget(divider);
     stack->addWidget(m_pages, 1);
 
-    const int gridWidth = columns * columnWidth + (columns - 1) * columnSpacing + 2 * gridPadding;
-    resize(std::max(minimumSheetWidth, gridWidth + 2 * standardPadding), 460);
+    // Wide enough for the six columns and the scroll bar beside them.
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
+    resize(std::max(minimumSheetWidth, AppPickerGrid::contentWidth() + scrollBar), initialHeight);
     m_searchField->setFocus(Qt::OtherFocusReason);
 
-    connect(&m_scan, &QFutureWatcher<QList<QUrl>>::finished, this, [this] {
+    connect(&m_scan, &QFutureWatcher<QList<PickableApplication>>::finished, this, [this] {
         if (m_scan.isCanceled() || m_scan.future().resultCount() == 0)
             return;
         setInstalledApps(m_scan.result());
@@ -154,80 +134,39 @@ AppPickerSheet::~AppPickerSheet()
     m_scan.cancel();
 }
 
-QStringList AppPickerSheet::defaultSearchRoots()
+void AppPickerSheet::setApplicationSource(CompanionStore::ApplicationScan scan, QStringList directories)
 {
-    return {QStringLiteral("/Applications"), QStringLiteral("/System/Applications"),
-            QDir::home().filePath(QStringLiteral("Applications"))};
+    m_scanApplications = std::move(scan);
+    m_directories = std::move(directories);
 }
 
 void AppPickerSheet::setExistingURLs(const QSet<QUrl>& urls)
 {
-    m_existingURLs = urls;
-    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it)
-        it.value()->setAlreadyAdded(urls.contains(it.key()));
-    for (const QUrl& url : urls)
-        m_selectedURLs.remove(url);
+    m_model->setExistingURLs(urls);
+}
+
+void AppPickerSheet::setInstalledApps(QList<PickableApplication> applications)
+{
+    m_hasLoaded = true;
+    m_model->setApplications(std::move(applications));
+    refreshContent();
     refreshAddButton();
+    Q_EMIT appsLoaded();
 }
 
-QList<QUrl> AppPickerSheet::scanApplications(const QStringList& roots, const std::function<bool()>& isCanceled)
+const QList<PickableApplication>& AppPickerSheet::installedApps() const
 {
-    QSet<QUrl> found;
-    for (const QString& root : roots) {
-        for (const QFileInfo& entry : listing(root)) {
-            if (isCanceled && isCanceled())
-                return {};
-            if (isAppBundleName(entry)) {
-                found.insert(fileURLForPath(entry.filePath()));
-            } else if (entry.isDir() && !entry.isSymLink()) {
-                for (const QFileInfo& inner : listing(entry.filePath()))
-                    if (isAppBundleName(inner))
-                        found.insert(fileURLForPath(inner.filePath()));
-            }
-        }
-    }
-    struct Named
-    {
-        QUrl url;
-        QString fileName;
-        QString text;
-    };
-    QList<Named> named;
-    named.reserve(found.size());
-    for (const QUrl& url : std::as_const(found)) {
-        const QString path = QDir::cleanPath(url.toLocalFile());
-        named.append(Named{url, QFileInfo(path).fileName(), url.toString()});
-    }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    // Equal names (the same application under two roots) take the order of their paths, so lists are stable.
-    std::ranges::sort(named, [&collator](const Named& a, const Named& b) {
-        const int order = collator.compare(a.fileName, b.fileName);
-        return order != 0 ? order < 0 : a.text < b.text;
-    });
-    QList<QUrl> sorted;
-    sorted.reserve(named.size());
-    for (const Named& entry : std::as_const(named))
-        sorted.append(entry.url);
-    return sorted;
-}
-
-bool AppPickerSheet::matchesSearch(const QUrl& url, const QString& searchText)
-{
-    if (searchText.isEmpty())
-        return true;
-    const QLocale locale;
-    return locale.toLower(AppPickerCell::appName(url)).contains(locale.toLower(searchText), Qt::CaseInsensitive);
+    return m_model->applications();
 }
 
 QList<QUrl> AppPickerSheet::filteredApps() const
 {
-    const QString text = searchText();
-    QList<QUrl> shown;
-    for (const QUrl& url : m_installedApps)
-        if (matchesSearch(url, text))
-            shown.append(url);
-    return shown;
+    return m_model->shownURLs();
+}
+
+QList<QUrl> AppPickerSheet::selectedURLs() const
+{
+    return m_model->selectedURLs();
 }
 
 QString AppPickerSheet::searchText() const
@@ -247,9 +186,11 @@ bool AppPickerSheet::isScanning() const
 
 AppPickerSheet::Content AppPickerSheet::content() const
 {
-    if (m_installedApps.isEmpty())
+    if (!m_hasLoaded)
         return Content::Loading;
-    return m_shownCells.isEmpty() ? Content::NoResults : Content::Apps;
+    if (m_model->applications().isEmpty())
+        return Content::NothingFound;
+    return m_model->rowCount() == 0 ? Content::NoResults : Content::Apps;
 }
 
 void AppPickerSheet::showEvent(QShowEvent* event)
@@ -262,167 +203,73 @@ void AppPickerSheet::showEvent(QShowEvent* event)
 void AppPickerSheet::startScan()
 {
     m_scan.cancel();
-    setInstalledApps({});
-    auto promise = std::make_shared<QPromise<QList<QUrl>>>();
+    m_hasLoaded = false;
+    m_model->setApplications({});
+    refreshContent();
+    if (!m_scanApplications) {
+        setInstalledApps({});
+        return;
+    }
+    auto promise = std::make_shared<QPromise<QList<PickableApplication>>>();
     m_scan.setFuture(promise->future());
     promise->start();
-    QThreadPool::globalInstance()->start([roots = m_searchRoots, promise] {
-        QList<QUrl> apps = scanApplications(roots, [&promise] { return promise->isCanceled(); });
+    QThreadPool::globalInstance()->start([scan = m_scanApplications, promise] {
+        QList<PickableApplication> applications = scan([&promise] { return promise->isCanceled(); });
         if (!promise->isCanceled())
-            promise->addResult(std::move(apps));
+            promise->addResult(std::move(applications));
         promise->finish();
     });
-}
-
-void AppPickerSheet::setInstalledApps(const QList<QUrl>& apps)
-{
-    m_installedApps = apps;
-    QHash<QUrl, AppPickerCell*> kept;
-    for (const QUrl& url : apps) {
-        if (kept.contains(url))
-            continue;
-        AppPickerCell* cell = m_cells.take(url);
-        if (!cell) {
-            cell = new AppPickerCell(m_gridHost);
-            cell->setURL(url);
-            cell->installEventFilter(this);
-            connect(cell, &AppPickerCell::toggled, this, [this, url](bool isSelected) { toggled(url, isSelected); });
-        }
-        cell->setAlreadyAdded(m_existingURLs.contains(url));
-        kept.insert(url, cell);
-    }
-    for (AppPickerCell* gone : std::as_const(m_cells)) {
-        m_selectedURLs.remove(gone->url());
-        gone->deleteLater();
-    }
-    m_cells = kept;
-    refreshContent();
-    refreshAddButton();
-    if (!apps.isEmpty())
-        Q_EMIT appsLoaded();
 }
 
 void AppPickerSheet::refreshContent()
 {
     const QString text = searchText();
-    m_shownCells.clear();
-    for (const QUrl& url : std::as_const(m_installedApps)) {
-        AppPickerCell* cell = m_cells.value(url);
-        const bool shown = matchesSearch(url, text);
-        cell->setVisible(shown);
-        if (shown && !m_shownCells.contains(cell))
-            m_shownCells.append(cell);
-    }
-    layoutCells();
+    m_model->setSearchText(text);
     m_noResults->setSearchText(text);
     switch (content()) {
     case Content::Loading:
         m_pages->setCurrentWidget(m_loadingPage);
         break;
+    case Content::NothingFound:
+        if (!m_nothingFound) {
+            const QString description =
+                m_directories.isEmpty() ? localized("No applications were found.")
+                                        : localized("No applications were found in:\n%@", {m_directories.join(u'\n')});
+            m_nothingFound = new ContentUnavailableView(QStringLiteral("magnifyingglass"), localized("No Apps Found"),
+                                                        description, m_pages);
+            m_pages->addWidget(centred(m_nothingFound, m_pages));
+        }
+        m_pages->setCurrentWidget(m_nothingFound->parentWidget());
+        break;
     case Content::NoResults:
         m_pages->setCurrentWidget(m_noResultsPage);
         break;
     case Content::Apps:
-        m_pages->setCurrentWidget(m_scrollArea);
+        m_pages->setCurrentWidget(m_grid);
         break;
-    }
-}
-
-void AppPickerSheet::layoutCells()
-{
-    const QSize cellSize = AppPickerCell::cellSize();
-    const int rows = int((m_shownCells.size() + columns - 1) / columns);
-    const int width = columns * columnWidth + (columns - 1) * columnSpacing + 2 * gridPadding;
-    const int height = rows == 0 ? 0 : rows * cellSize.height() + (rows - 1) * rowSpacing + 2 * gridPadding;
-    m_gridHost->resize(width, height);
-    for (qsizetype i = 0; i < m_shownCells.size(); ++i) {
-        const int column = int(i % columns);
-        const int row = int(i / columns);
-        // Cells are a little wider than their column and sit centred on it.
-        const int centreX = gridPadding + column * (columnWidth + columnSpacing) + columnWidth / 2;
-        m_shownCells[i]->move(centreX - cellSize.width() / 2, gridPadding + row * (cellSize.height() + rowSpacing));
-        if (i > 0)
-            setTabOrder(m_shownCells[i - 1], m_shownCells[i]);
     }
 }
 
 void AppPickerSheet::refreshAddButton()
 {
-    const qsizetype count = m_selectedURLs.size();
+    const qsizetype count = m_model->selectionCount();
     m_addButton->setText(count > 0 ? localized("Add %lld", {QString::number(count)}) : localized("Add"));
     m_addButton->setEnabled(count > 0);
 }
 
-void AppPickerSheet::toggled(const QUrl& url, bool isSelected)
-{
-    if (isSelected && !m_existingURLs.contains(url))
-        m_selectedURLs.insert(url);
-    else
-        m_selectedURLs.remove(url);
-    refreshAddButton();
-}
-
 void AppPickerSheet::confirm()
 {
-    if (m_selectedURLs.isEmpty() || m_hasConfirmed)
+    if (m_model->selectionCount() == 0 || m_hasConfirmed)
         return;
     m_hasConfirmed = true;
-    const QList<QUrl> picked(m_selectedURLs.cbegin(), m_selectedURLs.cend());
-    Q_EMIT addRequested(picked);
+    Q_EMIT addRequested(m_model->selectedURLs());
     accept();
 }
 
 bool AppPickerSheet::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (watched == m_searchField->lineEdit()) {
-        if (key == Qt::Key_Down && !m_shownCells.isEmpty() && content() == Content::Apps) {
-            const auto first = std::ranges::find_if(m_shownCells, [](AppPickerCell* c) { return c->isEnabled(); });
-            if (first != m_shownCells.end()) {
-                (*first)->setFocus(Qt::TabFocusReason);
-                return true;
-            }
-        }
-        return false;
-    }
-    if (auto* cell = qobject_cast<AppPickerCell*>(watched))
-        return moveFocus(cell, key);
-    return false;
-}
-
-bool AppPickerSheet::moveFocus(AppPickerCell* from, int key)
-{
-    const qsizetype index = m_shownCells.indexOf(from);
-    if (index < 0)
-        return false;
-    qsizetype step = 0;
-    switch (key) {
-    case Qt::Key_Left:
-        step = -1;
-        break;
-    case Qt::Key_Right:
-        step = 1;
-        break;
-    case Qt::Key_Up:
-        step = -columns;
-        break;
-    case Qt::Key_Down:
-        step = columns;
-        break;
-    default:
-        return false;
-    }
-    // Applications already in the folder take no focus; the move goes on past them.
-    for (qsizetype next = index + step; next >= 0 && next < m_shownCells.size(); next += step) {
-        if (m_shownCells[next]->isEnabled()) {
-            m_shownCells[next]->setFocus(Qt::TabFocusReason);
-            m_scrollArea->ensureWidgetVisible(m_shownCells[next]);
-            return true;
-        }
-    }
-    if (key == Qt::Key_Up && index < columns)
-        m_searchField->setFocus(Qt::TabFocusReason);
-    return true;
+    if (watched == m_searchField->lineEdit() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && content() == Content::Apps)
+        return m_grid->focusFirstApplication();
+    return QDialog::eventFilter(watched, event);
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "store/CompanionStore.h"
+#include "store/PickableApplication.h"
+#include "ui/editor/AppPickerGrid.h"
+#include "ui/editor/AppPickerModel.h"
 #include "ui/editor/AppSearchField.h"
+#include "ui/kit/ContentUnavailableView.h"
 
 #include <QDialog>
 #include <QFutureWatcher>
-#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QPushButton>
@@ -12,17 +16,12 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <functional>
-
-class AppPickerCell;
-class ContentUnavailableView;
-class QScrollArea;
 class QStackedWidget;
 
 // The sheet that "Add Apps" opens: the applications installed on the machine as a searchable grid, several of
 // which the user picks to add to the folder. Applications already in the folder are shown but cannot be
-// picked. Every showing scans the search roots afresh, off the main thread. Deletes itself when closed, so
-// make it with new and show it with open().
+// picked. Every showing scans afresh, off the main thread, and a scan that finds nothing says where it
+// looked. Deletes itself when closed, so make it with new and show it with open().
 class AppPickerSheet : public QDialog
 {
     Q_OBJECT
@@ -30,48 +29,41 @@ class AppPickerSheet : public QDialog
 public:
     static constexpr int minimumSheetWidth = 560;
     static constexpr int minimumSheetHeight = 420;
-    static constexpr int columns = 6;
-    static constexpr int columnWidth = 80;
-    static constexpr int columnSpacing = 12;
-    static constexpr int rowSpacing = 12;
 
-    enum class Content { Loading, NoResults, Apps };
+    enum class Content { Loading, NothingFound, NoResults, Apps };
 
     explicit AppPickerSheet(QWidget* parent = nullptr);
     ~AppPickerSheet() override;
 
-    // "/Applications", "/System/Applications" and the "Applications" folder in the home directory.
-    static QStringList defaultSearchRoots();
-    // Takes effect at the next showing.
-    void setSearchRoots(const QStringList& roots) { m_searchRoots = roots; }
-    const QStringList& searchRoots() const { return m_searchRoots; }
+    // Where the applications come from: the store's scan, run on the thread pool at every showing, and the
+    // directories it searches. Takes effect at the next showing; without one, nothing is found.
+    void setApplicationSource(CompanionStore::ApplicationScan scan, QStringList directories);
     // The URLs of the folder's items, shown dimmed and never picked.
     void setExistingURLs(const QSet<QUrl>& urls);
 
-    // The application bundles directly in the roots and in their immediate subfolders (extension exactly
-    // "app", hidden entries skipped), sorted by file name, localised and case-insensitively. Runs on any thread;
-    // stops early, with what it has, once `isCanceled` says so.
-    static QList<QUrl> scanApplications(const QStringList& roots, const std::function<bool()>& isCanceled = {});
-    // Whether an application's name contains the search text, localised and case-insensitively.
-    static bool matchesSearch(const QUrl& url, const QString& searchText);
-
-    const QList<QUrl>& installedApps() const { return m_installedApps; }
+    // The scan's result as the sheet shows it (what the scan of a showing hands over on the main thread).
+    void setInstalledApps(QList<PickableApplication> applications);
+    const QList<PickableApplication>& installedApps() const;
     QList<QUrl> filteredApps() const;
-    const QSet<QUrl>& selectedURLs() const { return m_selectedURLs; }
+    // In the order the picker shows them, those the search hides included.
+    QList<QUrl> selectedURLs() const;
     QString searchText() const;
     void setSearchText(const QString& text);
     bool isScanning() const;
     Content content() const;
 
-    AppPickerCell* cell(const QUrl& url) const { return m_cells.value(url); }
+    AppPickerModel* model() const { return m_model; }
+    AppPickerGrid* grid() const { return m_grid; }
     QPushButton* addButton() const { return m_addButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
     AppSearchField* searchField() const { return m_searchField; }
+    // What the sheet shows when the scan found nothing; null until then.
+    ContentUnavailableView* nothingFoundView() const { return m_nothingFound; }
 
 Q_SIGNALS:
     // The scan of this showing has finished and its result is shown.
     void appsLoaded();
-    // The user confirmed the picked applications, never none; the sheet closes right after.
+    // The user confirmed the picked applications, never none, in the order shown; the sheet closes right after.
     void addRequested(const QList<QUrl>& urls);
 
 protected:
@@ -80,24 +72,17 @@ protected:
 
 private:
     void startScan();
-    void setInstalledApps(const QList<QUrl>& apps);
     void refreshContent();
-    void layoutCells();
     void refreshAddButton();
-    void toggled(const QUrl& url, bool isSelected);
     void confirm();
-    bool moveFocus(AppPickerCell* from, int key);
 
-    QStringList m_searchRoots = defaultSearchRoots();
-    QSet<QUrl> m_existingURLs;
-    QList<QUrl> m_installedApps;
-    QSet<QUrl> m_selectedURLs;
+    CompanionStore::ApplicationScan m_scanApplications;
+    QStringList m_directories;
+    bool m_hasLoaded = false;
     bool m_hasConfirmed = false;
+    QFutureWatcher<QList<PickableApplication>> m_scan;
 
-    QFutureWatcher<QList<QUrl>> m_scan;
-    QHash<QUrl, AppPickerCell*> m_cells;
-    QList<AppPickerCell*> m_shownCells;
-
+    QPointer<AppPickerModel> m_model;
     QPointer<QPushButton> m_cancelButton;
     QPointer<QPushButton> m_addButton;
     QPointer<AppSearchField> m_searchField;
@@ -105,6 +90,6 @@ private:
     QPointer<QWidget> m_loadingPage;
     QPointer<QWidget> m_noResultsPage;
     QPointer<ContentUnavailableView> m_noResults;
-    QPointer<QScrollArea> m_scrollArea;
-    QPointer<QWidget> m_gridHost;
+    QPointer<ContentUnavailableView> m_nothingFound;
+    QPointer<AppPickerGrid> m_grid;
 };

@@ -570,8 +570,7 @@ void CompanionFolderDetail::openAppPicker()
     m_appPicker = sheet;
     connect(sheet, &AppPickerSheet::addRequested, this, &CompanionFolderDetail::addItems);
     sheet->setObjectName(QStringLiteral("appPicker"));
-    if (m_appSearchRoots)
-        sheet->setSearchRoots(*m_appSearchRoots);
+    sheet->setApplicationSource(m_store->applicationScan(), m_store->applicationDirectories());
     QSet<QUrl> existing;
     for (const DockFolderItem& item : m_binding.get().items)
         existing.insert(item.url);

@@ -57,9 +57,6 @@ public:
     bool isInstalled() const { return m_isInstalled; }
     bool isContentsDropTargeted() const { return m_contentsDropTargeted; }
 
-    // Where "Add Apps" looks for applications; the picker's own three roots unless set.
-    void setAppSearchRoots(const QStringList& roots) { m_appSearchRoots = roots; }
-
     // The open sheet and panels, for the keyboard and for tests; nothing while closed.
     AppPickerSheet* appPicker() const;
     QFileDialog* iconImagePanel() const;
@@ -104,7 +101,6 @@ private:
     bool m_isGone = false;
     bool m_hasShown = false;
     bool m_contentsDropTargeted = false;
-    std::optional<QStringList> m_appSearchRoots;
 
     QPointer<DockIconPreview> m_preview;
     QPointer<QLineEdit> m_nameField;
