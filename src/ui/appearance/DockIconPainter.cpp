@@ -105,8 +105,17 @@ QImage shadowImage(const DockIconGeometry& geometry, qreal deviceScale, int& pad
             row[x] = qRgba(0, 0, 0, std::clamp(int(std::lround(a)), 0, 255));
         }
     }
-    const QImage shadow =
-        reducedSide == side ? reduced : reduced.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage shadow = reduced;
+    if (reducedSide != side) {
+        // Scaled up by the painter's bilinear filter: as smooth for a blur this soft, and a fraction of the cost
+        // of the area-sampling scaler.
+        shadow = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        shadow.fill(Qt::transparent);
+        QPainter painter(&shadow);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QRectF(0, 0, side, side), reduced);
+    }
     cache.insert(key, new QImage(shadow));
     return shadow;
 }
@@ -254,10 +263,19 @@ void paint(QPainter& painter, const QRectF& iconRect, const DockIconAppearance& 
            bool withShadow)
 {
     const DockIconGeometry geometry = DockIconGeometry::forIcon(iconRect.width(), appearance.columns);
+    prefetchItemIcons(appearance, geometry, deviceScale(painter));
     if (withShadow)
         paintShadow(painter, iconRect, geometry);
     paintBackground(painter, iconRect, geometry, folderGradient(appearance.accentColorHex, neutralGradient(scheme)));
     paintContent(painter, iconRect, geometry, appearance);
+}
+
+void prefetchItemIcons(const DockIconAppearance& appearance, const DockIconGeometry& geometry, qreal deviceScale)
+{
+    if (contentFor(appearance) != DockIconContent::ItemGrid)
+        return;
+    FileIconCache::shared().prefetch(itemPaths(appearance, geometry.cells.size()),
+                                     std::max(1, int(std::lround(geometry.tileEdge * deviceScale))));
 }
 
 void paintShadow(QPainter& painter, const QRectF& iconRect, const DockIconGeometry& geometry)
@@ -309,7 +327,7 @@ void paintContent(QPainter& painter, const QRectF& iconRect, const DockIconGeome
         const qreal scale = deviceScale(painter);
         const QColor placeholder = SemanticColors::withOpacity(white, placeholderOpacity);
         FileIconCache& icons = FileIconCache::shared();
-        icons.prefetch(itemPaths(appearance, geometry.cells.size()), int(std::lround(geometry.tileEdge * scale)));
+        prefetchItemIcons(appearance, geometry, scale);
         for (qsizetype i = 0; i < geometry.cells.size(); ++i) {
             const QRectF cell = geometry.cells[i].translated(iconRect.topLeft());
             if (i < appearance.items.size()) {

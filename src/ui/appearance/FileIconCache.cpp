@@ -23,13 +23,19 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOption>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <future>
+#include <mutex>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -216,10 +222,86 @@ private:
 
 } // namespace
 
+struct FileIconCache::PendingLoad
+{
+    std::shared_ptr<FileIcons> icons;
+    QString path;
+    Source source;
+    QString thumbnail;
+    int pixels = 0;
+    std::atomic_flag isClaimed;
+    std::promise<Loaded> promise;
+    std::future<Loaded> result = promise.get_future();
+
+    void run()
+    {
+        if (isClaimed.test_and_set())
+            return;
+        try {
+            promise.set_value(load(icons.get(), path, source, thumbnail, pixels));
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+        }
+    }
+};
+
+FileIconCache::FileIconCache() = default;
+
+FileIconCache::~FileIconCache() = default;
+
 FileIconCache& FileIconCache::shared()
 {
     static FileIconCache cache;
     return cache;
+}
+
+QThreadPool& FileIconCache::threads()
+{
+    if (!m_threads) {
+        m_threads = std::make_unique<QThreadPool>();
+        m_threads->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        // Made once and kept, so that a grid's decodes never wait for threads to be made.
+        m_threads->setExpiryTimeout(-1);
+    }
+    return *m_threads;
+}
+
+void FileIconCache::warmUp()
+{
+    if (m_isWarmedUp)
+        return;
+    m_isWarmedUp = true;
+    QThreadPool& pool = threads();
+    pool.start([] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        QImage pixel(1, 1, QImage::Format_ARGB32);
+        pixel.fill(Qt::transparent);
+        if (!buffer.open(QIODevice::WriteOnly) || !pixel.save(&buffer, "PNG"))
+            return;
+        buffer.close();
+        if (buffer.open(QIODevice::ReadOnly))
+            QImageReader(&buffer).read();
+    });
+    // A pool reuses an idle thread before it makes another, so each of the others waits a moment for the rest
+    // to start; never for long, in case decodes already hold some of the threads.
+    struct Gate
+    {
+        std::mutex mutex;
+        std::condition_variable allStarted;
+        int toStart = 0;
+    };
+    auto gate = std::make_shared<Gate>();
+    gate->toStart = pool.maxThreadCount() - 1;
+    for (int i = 0; i < pool.maxThreadCount() - 1; ++i) {
+        pool.start([gate] {
+            std::unique_lock lock(gate->mutex);
+            if (--gate->toStart == 0)
+                gate->allStarted.notify_all();
+            else
+                gate->allStarted.wait_for(lock, std::chrono::milliseconds(200), [&] { return gate->toStart <= 0; });
+        });
+    }
 }
 
 void FileIconCache::setFileIcons(std::shared_ptr<FileIcons> icons)
@@ -290,7 +372,9 @@ QImage FileIconCache::image(const QString& path, int pixels)
     const QString cacheKey = QString::number(pixels) + u'|' + source.stamp + u'|' + key;
     if (const QImage* cached = m_images.object(cacheKey))
         return *cached;
-    QImage decoded = decode(key, source, pixels);
+    QImage decoded = takePending(cacheKey);
+    if (decoded.isNull())
+        decoded = decode(key, source, pixels);
     if (decoded.isNull()) {
         decoded = QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
         decoded.fill(Qt::transparent);
@@ -334,6 +418,8 @@ QPixmap FileIconCache::roundedTile(const QString& path, qreal edge, qreal device
 
 void FileIconCache::clear()
 {
+    // Decodes under way finish on their threads, unseen.
+    m_pendingLoads.clear();
     m_bundleIconFiles.clear();
     m_entryIcons.clear();
     m_images.clear();
@@ -416,44 +502,56 @@ QImage FileIconCache::decodeFile(const QString& path, const Source& source, int 
 void FileIconCache::prefetch(const QStringList& paths, int pixels)
 {
     pixels = std::max(1, pixels);
-    struct Job
-    {
-        QString path;
-        Source source;
-        QString cacheKey;
-        QString thumbnail;
-        std::future<Loaded> result;
-    };
-    std::vector<Job> jobs;
+    collectFinished();
     for (const QString& path : paths) {
         const QString key = cleaned(path);
         Source source = sourceOf(key);
         if (source.imageFile.isEmpty() || source.isMissing)
             continue;
-        QString cacheKey = QString::number(pixels) + u'|' + source.stamp + u'|' + key;
-        if (m_images.contains(cacheKey) ||
-            std::ranges::any_of(jobs, [&](const Job& job) { return job.cacheKey == cacheKey; }))
+        const QString cacheKey = QString::number(pixels) + u'|' + source.stamp + u'|' + key;
+        if (m_images.contains(cacheKey) || m_pendingLoads.contains(cacheKey))
             continue;
-        jobs.push_back(Job{key, std::move(source), std::move(cacheKey), {}, {}});
+        // Reading and decoding touch nothing of the cache: the files, the platform's pictures and new images.
+        auto pending = std::make_shared<PendingLoad>();
+        pending->icons = m_fileIcons;
+        pending->path = key;
+        pending->thumbnail = thumbnailFile(source, pixels);
+        pending->source = std::move(source);
+        pending->pixels = pixels;
+        m_pendingLoads.insert(cacheKey, pending);
+        threads().start([pending] { pending->run(); });
     }
-    if (jobs.size() < 2)
-        return;
-    // Reading and decoding touch nothing of the cache: the files, the platform's pictures and new images.
-    const FileIcons* icons = m_fileIcons.get();
-    for (Job& job : jobs) {
-        job.thumbnail = thumbnailFile(job.source, pixels);
-        job.result =
-            std::async(std::launch::async, &FileIconCache::load, icons, job.path, job.source, job.thumbnail, pixels);
+}
+
+QImage FileIconCache::takePending(const QString& cacheKey)
+{
+    const auto found = m_pendingLoads.constFind(cacheKey);
+    if (found == m_pendingLoads.cend())
+        return {};
+    const std::shared_ptr<PendingLoad> pending = found.value();
+    m_pendingLoads.erase(found);
+    // A decode no thread has begun yet is done here rather than waited for.
+    pending->run();
+    Loaded loaded = pending->result.get();
+    // What did not decode is left to the paint, which falls back as it always does.
+    if (loaded.isFresh && !loaded.image.isNull())
+        keepThumbnail(pending->thumbnail, pending->source.stamp, loaded.image);
+    return std::move(loaded.image);
+}
+
+void FileIconCache::collectFinished()
+{
+    QStringList finished;
+    for (auto it = m_pendingLoads.cbegin(); it != m_pendingLoads.cend(); ++it) {
+        if (it.value()->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            finished.append(it.key());
     }
-    for (Job& job : jobs) {
-        Loaded loaded = job.result.get();
-        // What did not decode is left to the paint, which falls back as it always does.
-        if (loaded.image.isNull())
-            continue;
-        if (loaded.isFresh)
-            keepThumbnail(job.thumbnail, job.source.stamp, loaded.image);
-        const qsizetype cost = std::max<qsizetype>(1, loaded.image.sizeInBytes());
-        m_images.insert(job.cacheKey, new QImage(std::move(loaded.image)), cost);
+    for (const QString& cacheKey : std::as_const(finished)) {
+        QImage image = takePending(cacheKey);
+        if (!image.isNull()) {
+            const qsizetype cost = std::max<qsizetype>(1, image.sizeInBytes());
+            m_images.insert(cacheKey, new QImage(std::move(image)), cost);
+        }
     }
 }
 
