@@ -60,7 +60,8 @@ void boxBlur(std::vector<float>& data, int width, int height, int radius, bool h
 // The blurred silhouette of the tile, black at the shadow's opacity, with `padding` device pixels of room
 // on every side. Made once per size and pixel ratio: blurring is the costly part of a first paint. A blur
 // this wide has no detail finer than a few pixels, so it is made at a fraction of the size, with the same
-// blur in those pixels, and scaled up once; at 180 points and ratio 2 that is 12 times fewer pixels.
+// blur in those pixels, and kept at that size: at 180 points and ratio 2 that is 12 times fewer pixels. The
+// painter scales it up as it draws it, which costs a repaint little and a first paint no image of full size.
 QImage shadowImage(const DockIconGeometry& geometry, qreal deviceScale, int& padding)
 {
     const int edge = std::max(1, int(std::lround(geometry.size * deviceScale)));
@@ -105,19 +106,8 @@ QImage shadowImage(const DockIconGeometry& geometry, qreal deviceScale, int& pad
             row[x] = qRgba(0, 0, 0, std::clamp(int(std::lround(a)), 0, 255));
         }
     }
-    QImage shadow = reduced;
-    if (reducedSide != side) {
-        // Scaled up by the painter's bilinear filter: as smooth for a blur this soft, and a fraction of the cost
-        // of the area-sampling scaler.
-        shadow = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
-        shadow.fill(Qt::transparent);
-        QPainter painter(&shadow);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QRectF(0, 0, side, side), reduced);
-    }
-    cache.insert(key, new QImage(shadow));
-    return shadow;
+    cache.insert(key, new QImage(reduced));
+    return reduced;
 }
 
 // The image scaled to cover a square tile and clipped to its rounded corners, at device resolution. Kept
@@ -286,6 +276,7 @@ void paintShadow(QPainter& painter, const QRectF& iconRect, const DockIconGeomet
     const qreal margin = padding / scale;
     const QRectF target(iconRect.left() - margin, iconRect.top() - margin + geometry.shadowOffsetY,
                         iconRect.width() + 2 * margin, iconRect.height() + 2 * margin);
+    // Bilinear: smooth enough for a blur this soft.
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, shadow);
@@ -327,7 +318,6 @@ void paintContent(QPainter& painter, const QRectF& iconRect, const DockIconGeome
         const qreal scale = deviceScale(painter);
         const QColor placeholder = SemanticColors::withOpacity(white, placeholderOpacity);
         FileIconCache& icons = FileIconCache::shared();
-        prefetchItemIcons(appearance, geometry, scale);
         for (qsizetype i = 0; i < geometry.cells.size(); ++i) {
             const QRectF cell = geometry.cells[i].translated(iconRect.topLeft());
             if (i < appearance.items.size()) {

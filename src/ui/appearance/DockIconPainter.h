@@ -51,7 +51,7 @@ void paint(QPainter& painter, const QRectF& iconRect, const DockIconAppearance& 
 
 // Starts decoding the icons of the grid's items at the pixel size they are drawn at, so that they decode while
 // the shadow and the background are drawn, or while the view that will draw them is laid out. Nothing for
-// icons that show no grid.
+// icons that show no grid. paint() starts it itself; a view that draws the parts one by one starts it first.
 void prefetchItemIcons(const DockIconAppearance& appearance, const DockIconGeometry& geometry, qreal deviceScale);
 
 void paintShadow(QPainter& painter, const QRectF& iconRect, const DockIconGeometry& geometry);

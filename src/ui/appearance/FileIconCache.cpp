@@ -3,6 +3,7 @@
 #include "base/SafeFileRead.h"
 #include "platform/FileIcons.h"
 #include "platform/FileStatus.h"
+#include "ui/appearance/IcnsEntries.h"
 #include "ui/appearance/IconTheme.h"
 #include "ui/appearance/Log.h"
 #include "ui/kit/ContinuousRoundedRect.h"
@@ -28,7 +29,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -99,15 +99,6 @@ QImage decodeThumbnail(const QByteArray& bytes, const QString& stamp)
     return image;
 }
 
-// The edge in pixels of each kind of ICNS entry, by its type code.
-constexpr std::array<std::pair<std::string_view, int>, 30> icnsEntryEdges{{
-    {"icp4", 16},   {"icp5", 32}, {"icp6", 64}, {"ic07", 128}, {"ic08", 256}, {"ic09", 512},
-    {"ic10", 1024}, {"ic11", 32}, {"ic12", 64}, {"ic13", 256}, {"ic14", 512}, {"ic04", 16},
-    {"ic05", 32},   {"is32", 16}, {"il32", 32}, {"ih32", 48},  {"it32", 128}, {"ICON", 32},
-    {"ICN#", 32},   {"icm#", 16}, {"ics#", 16}, {"ich#", 48},  {"icm4", 16},  {"icm8", 16},
-    {"ics4", 16},   {"ics8", 16}, {"icl4", 32}, {"icl8", 32},  {"ich4", 48},  {"ich8", 48},
-}};
-
 bool isApplicationBundle(const QFileInfo& info)
 {
     return info.suffix().compare(QLatin1String("app"), Qt::CaseInsensitive) == 0 && info.isDir();
@@ -167,10 +158,7 @@ int entryEdge(const QImageReader& reader)
     // A variant ("open-ic08") names the state after a dash.
     if (const qsizetype dash = type.lastIndexOf('-'); dash >= 0)
         type = type.mid(dash + 1);
-    const auto it = std::ranges::find_if(icnsEntryEdges, [&](const auto& entry) {
-        return std::string_view(type.constData(), size_t(type.size())) == entry.first;
-    });
-    return it != icnsEntryEdges.end() ? it->second : 0;
+    return IcnsEntries::edgeOfType(std::string_view(type.constData(), size_t(type.size())));
 }
 
 // Draws through the cache, so a QIcon of a path decodes only the sizes it is drawn at.
@@ -366,9 +354,12 @@ QIcon FileIconCache::icon(const QString& path)
 
 QImage FileIconCache::image(const QString& path, int pixels)
 {
-    pixels = std::max(1, pixels);
     const QString key = cleaned(path);
-    const Source source = sourceOf(key);
+    return imageOf(key, sourceOf(key), std::max(1, pixels));
+}
+
+QImage FileIconCache::imageOf(const QString& key, const Source& source, int pixels)
+{
     const QString cacheKey = QString::number(pixels) + u'|' + source.stamp + u'|' + key;
     if (const QImage* cached = m_images.object(cacheKey))
         return *cached;
@@ -394,26 +385,50 @@ QPixmap FileIconCache::roundedTile(const QString& path, qreal edge, qreal device
 {
     const int pixels = std::max(1, int(std::lround(edge * devicePixelRatio)));
     const QString key = cleaned(path);
-    const QString tileKey =
-        QStringLiteral("%1|%2|%3|%4").arg(pixels).arg(devicePixelRatio).arg(sourceOf(key).stamp, key);
+    const Source source = sourceOf(key);
+    const QString tileKey = QStringLiteral("%1|%2|%3|%4").arg(pixels).arg(devicePixelRatio).arg(source.stamp, key);
     if (const QPixmap* tile = m_tiles.object(tileKey))
         return *tile;
 
-    const QImage icon = image(key, pixels);
-    QPixmap tile(pixels, pixels);
-    tile.fill(Qt::transparent);
-    {
+    const QImage icon = imageOf(key, source, pixels);
+    QImage tile;
+    if (icon.size() == QSize(pixels, pixels) && icon.format() == QImage::Format_ARGB32_Premultiplied) {
+        tile = icon.copy();
+    } else {
+        tile = QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        tile.fill(Qt::transparent);
         QPainter painter(&tile);
-        painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(0, 0, pixels, pixels), 0.22 * pixels, 0.22 * pixels);
-        painter.setClipPath(clip);
         painter.drawImage(QRectF(0, 0, pixels, pixels), icon);
     }
-    tile.setDevicePixelRatio(devicePixelRatio);
-    m_tiles.insert(tileKey, new QPixmap(tile), qsizetype(pixels) * pixels * 4);
-    return tile;
+    {
+        // Masked rather than clipped: the corners' coverage is rasterised once per size, not once per tile.
+        QPainter painter(&tile);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.drawImage(0, 0, roundedTileMask(pixels));
+    }
+    QPixmap pixmap = QPixmap::fromImage(std::move(tile));
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    m_tiles.insert(tileKey, new QPixmap(pixmap), qsizetype(pixels) * pixels * 4);
+    return pixmap;
+}
+
+QImage FileIconCache::roundedTileMask(int pixels)
+{
+    static QCache<int, QImage> masks(8);
+    if (const QImage* mask = masks.object(pixels))
+        return *mask;
+    QImage mask(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(0, 0, pixels, pixels), 0.22 * pixels, 0.22 * pixels);
+        painter.fillPath(shape, Qt::black);
+    }
+    masks.insert(pixels, new QImage(mask));
+    return mask;
 }
 
 void FileIconCache::clear()
@@ -637,6 +652,17 @@ FileIconCache::PictureReader FileIconCache::pictureReader() const
 
 QImage FileIconCache::decodeNearest(QIODevice* device, int pixels)
 {
+    // The PNG entries of ICNS files are decoded past Qt's ICNS plugin: it compiles a regular expression for every
+    // entry it lists, which costs about as much as decoding a small one.
+    if (const auto* buffer = qobject_cast<const QBuffer*>(device); buffer && buffer->pos() == 0) {
+        if (std::optional<QByteArray> png = IcnsEntries::nearestPng(buffer->data(), pixels)) {
+            QBuffer entry(&*png);
+            if (entry.open(QIODevice::ReadOnly)) {
+                if (const QImage image = QImageReader(&entry, "png").read(); !image.isNull())
+                    return fitted(image, pixels);
+            }
+        }
+    }
     QImageReader reader(device);
     const int count = std::max(1, reader.imageCount());
     struct Candidate

@@ -144,6 +144,9 @@ private:
 
     static QString cleaned(const QString& path);
     Source sourceOf(const QString& path);
+    QImage imageOf(const QString& key, const Source& source, int pixels);
+    // Opaque inside the tile's rounded corners, transparent outside; kept per size.
+    static QImage roundedTileMask(int pixels);
     QImage decode(const QString& path, const Source& source, int pixels);
     QImage decodeFile(const QString& path, const Source& source, int pixels);
     static QString thumbnailFile(const Source& source, int pixels);
