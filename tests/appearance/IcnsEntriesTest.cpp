@@ -2,6 +2,7 @@
 
 #include "AppearanceFixtures.h"
 
+#include <QTemporaryFile>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,13 @@ TEST(IcnsEntriesTest, NearestEntryIsGivenOnlyWhenItIsAPng)
         if (png) {
             EXPECT_EQ(*png, *c.expected);
         }
+        // Read from a file, header by header: the same entry.
+        QTemporaryFile file;
+        ASSERT_TRUE(file.open());
+        ASSERT_EQ(file.write(c.bytes), c.bytes.size());
+        ASSERT_TRUE(file.flush());
+        const std::optional<QByteArray> read = IcnsEntries::readNearestPng(int(file.handle()), file.size(), c.pixels);
+        EXPECT_EQ(read, png);
     }
 }
 

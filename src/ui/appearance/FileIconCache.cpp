@@ -1,5 +1,6 @@
 #include "ui/appearance/FileIconCache.h"
 
+#include "base/SafeFile.h"
 #include "base/SafeFileRead.h"
 #include "platform/FileIcons.h"
 #include "platform/FileStatus.h"
@@ -283,6 +284,9 @@ void FileIconCache::warmUp()
     gate->toStart = pool.maxThreadCount() - 1;
     for (int i = 0; i < pool.maxThreadCount() - 1; ++i) {
         pool.start([gate] {
+            // The thread's allocator arena is made now rather than at its first decode.
+            const QByteArray scratch(64, '\0');
+            Q_UNUSED(scratch);
             std::unique_lock lock(gate->mutex);
             if (--gate->toStart == 0)
                 gate->allStarted.notify_all();
@@ -495,7 +499,9 @@ FileIconCache::Loaded FileIconCache::load(const FileIcons* icons, const QString&
         return {std::move(kept), false};
     QImage decoded;
     if (source.kind == Kind::Bundle) {
-        decoded = decodeBundle(icons, path, pixels);
+        decoded = decodeIcnsFile(source.imageFile, pixels);
+        if (decoded.isNull())
+            decoded = decodeBundle(icons, path, pixels);
     } else if (SafeFileRead file = readFileSafely(source.imageFile, SafeFile::imageFileLimit); file.succeeded()) {
         // An entry may name a FIFO or a device as its image: read without blocking, up to an image's size.
         QBuffer buffer(&file.bytes);
@@ -615,6 +621,24 @@ void FileIconCache::writePendingThumbnails()
             qCDebug(uiAppearanceLog) << "An icon thumbnail could not be written:" << thumbnail.file
                                      << file.errorString();
     }
+}
+
+QImage FileIconCache::decodeIcnsFile(const QString& file, int pixels)
+{
+    if (file.isEmpty())
+        return {};
+    // The bundle is anybody's: its icon file may be a FIFO or a link to a device.
+    const SafeFile icns = SafeFile::open(QFile::encodeName(file).constData(), SafeFile::imageFileLimit);
+    if (!icns.isOpen())
+        return {};
+    std::optional<QByteArray> png = IcnsEntries::readNearestPng(icns.descriptor(), icns.status().st_size, pixels);
+    if (!png)
+        return {};
+    QBuffer buffer(&*png);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    const QImage image = QImageReader(&buffer, "png").read();
+    return image.isNull() ? QImage() : fitted(image, pixels);
 }
 
 QImage FileIconCache::bundleIcon(const QString& bundlePath, int pixels)

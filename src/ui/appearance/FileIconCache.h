@@ -154,6 +154,9 @@ private:
     static Loaded load(const FileIcons* icons, const QString& path, const Source& source, const QString& thumbnail,
                        int pixels);
     static QImage decodeBundle(const FileIcons* icons, const QString& bundlePath, int pixels);
+    // Of a bundle's ICNS file, only the entry that fits, when it is a PNG: its headers and that entry are read.
+    // A null image otherwise, left to decodeBundle.
+    static QImage decodeIcnsFile(const QString& file, int pixels);
     static QImage readThumbnail(const QString& file, const QString& stamp);
     void keepThumbnail(const QString& file, const QString& stamp, const QImage& image);
     QThreadPool& threads();

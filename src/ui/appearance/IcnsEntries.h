@@ -17,4 +17,8 @@ int edgeOfType(std::string_view type);
 // (JPEG 2000, packed pixels); Qt's ICNS plugin decodes those.
 std::optional<QByteArray> nearestPng(const QByteArray& icns, int pixels);
 
+// The same entry read from an open file of `size` bytes: only the entries' headers and that entry are read,
+// so a file with every size from 16 to 1024 pixels costs a few kilobytes to read rather than all of it.
+std::optional<QByteArray> readNearestPng(int descriptor, qint64 size, int pixels);
+
 } // namespace IcnsEntries
