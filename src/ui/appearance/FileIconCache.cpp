@@ -251,6 +251,8 @@ QThreadPool& FileIconCache::threads()
         m_threads->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
         // Made once and kept, so that a grid's decodes never wait for threads to be made.
         m_threads->setExpiryTimeout(-1);
+        // Stopped with the application, while the image plugins a decode may be using are still loaded.
+        qAddPostRoutine([] { shared().m_threads.reset(); });
     }
     return *m_threads;
 }
