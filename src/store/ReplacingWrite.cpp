@@ -23,6 +23,23 @@ QString temporaryNameFor(const QString& path)
     return path + u'.' + QString::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFFULL, 36);
 }
 
+// Where the new file goes: a linked library is written where its links lead (a dangling link included),
+// but a link to anything but a plain file is replaced itself, never written through.
+QString writeTarget(const QString& path)
+{
+    QString current = path;
+    for (int followed = 0; QFileInfo(current).isSymLink(); ++followed) {
+        if (followed == 32)
+            return path;
+        current = QFileInfo(current).symLinkTarget();
+    }
+    struct stat status
+    {};
+    if (::stat(QFile::encodeName(current).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        return path;
+    return current;
+}
+
 bool writeAll(int descriptor, const QByteArray& bytes)
 {
     qsizetype written = 0;
@@ -60,8 +77,9 @@ ReplacingWrite::~ReplacingWrite()
         ::unlink(QFile::encodeName(m_temporaryName).constData());
 }
 
-std::optional<ReplacingWrite> ReplacingWrite::prepare(const QString& path, const QByteArray& bytes, QString& error)
+std::optional<ReplacingWrite> ReplacingWrite::prepare(const QString& name, const QByteArray& bytes, QString& error)
 {
+    const QString path = writeTarget(name);
     const QByteArray directory = QFile::encodeName(QFileInfo(path).absolutePath());
     QString temporaryName;
     int descriptor = ::open(directory.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);

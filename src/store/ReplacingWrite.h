@@ -15,8 +15,9 @@ class ReplacingWrite
 {
 public:
     // Writes and syncs the bytes; nothing, with the system's reason in `error`, when that failed. The new
-    // file takes the permissions of the one it replaces.
-    static std::optional<ReplacingWrite> prepare(const QString& path, const QByteArray& bytes, QString& error);
+    // file takes the permissions of the one it replaces. A link at the name is written through when it
+    // leads to a plain file or to nothing; a link to a device, FIFO or directory is replaced itself.
+    static std::optional<ReplacingWrite> prepare(const QString& name, const QByteArray& bytes, QString& error);
 
     ReplacingWrite(ReplacingWrite&& other) noexcept;
     ReplacingWrite& operator=(ReplacingWrite&&) = delete;
@@ -25,8 +26,7 @@ public:
     // A write never committed leaves nothing behind.
     ~ReplacingWrite();
 
-    // Renames the new file onto the name (a link there is replaced, never written through) and syncs the
-    // directory. The status is that of the new file after the rename, as a later stat of the name shows it
+    // Renames the new file into place and syncs the directory. The status is that of the new file after the rename, as a later stat of the name shows it
     // while nobody else has written it.
     bool commit(QString& error, struct stat& committed);
 
