@@ -26,8 +26,8 @@ public:
     // A write never committed leaves nothing behind.
     ~ReplacingWrite();
 
-    // Renames the new file into place and syncs the directory. The status is that of the new file after the rename, as a later stat of the name shows it
-    // while nobody else has written it.
+    // Renames the new file into place and syncs the directory. The status is that of the new file after the rename, as
+    // a later stat of the name shows it while nobody else has written it.
     bool commit(QString& error, struct stat& committed);
 
 private:
