@@ -47,8 +47,7 @@ struct LibraryFileSaveResult
 // replaced, and watching its directory. It remembers what it last read or wrote, so that it tells the
 // store's own writes from anyone else's: after the directory's events have stopped for checkDelay it reports
 // changedOutside() only when the file is no longer what it last saw. Its own write therefore never comes
-// back as a reload; after a write, that check reads the file once and compares it, and later checks need
-// only a stat.
+// back as a reload; after a write, that check is one stat of the file just renamed into place.
 //
 // The host's App Store folders in the file are not the store's: read() keeps them aside, out of the
 // library it returns, and a save puts them back where they stood.
