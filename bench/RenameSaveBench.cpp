@@ -62,12 +62,12 @@ std::map<int, std::unique_ptr<Window>> windows;
 
 Window& window(int folders)
 {
-    auto& shown = windows[folders];
-    if (!shown) {
+    // One window at a time: the 10,000-folder one is large.
+    if (!windows.contains(folders)) {
         windows.clear();
-        shown = std::make_unique<Window>(folders);
+        windows.emplace(folders, std::make_unique<Window>(folders));
     }
-    return *shown;
+    return *windows.at(folders);
 }
 
 void renameToRepaint(benchmark::State& state)
