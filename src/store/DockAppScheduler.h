@@ -74,6 +74,8 @@ Q_SIGNALS:
     void taskFailed(DockAppScheduler::Task task, const DockFolder& folder, const QString& description);
     // A task of the folder has ended: what isBusy() and isRebuilding() say is about to change.
     void taskEnded(const QUuid& folderID);
+    // What isBusy() says of the folder has just changed.
+    void busyChanged(const QUuid& folderID);
 
 private:
     // The entry lives as long as the coroutine that works through it.
