@@ -85,8 +85,11 @@ CompanionStore::CompanionStore(CompanionEnvironment environment, DockIconRendere
                 qCWarning(storeLog).noquote() << line;
                 if (m_environment->systemLog)
                     m_environment->systemLog->write(QStringLiteral("Orvane Companion: ") + line);
-                // The user hears of it too, or a Dock app would silently show an outdated folder. Failures
-                // that come while the alert is up join it rather than replace what it says.
+                // The user hears of it too, or a Dock app would silently show an outdated folder; one that is
+                // gone meanwhile has nothing left to update. Failures that come while the alert is up join it
+                // rather than replace what it says.
+                if (dockAppURLs(folder.id).isEmpty())
+                    return;
                 const QString notice =
                     localized("The Dock app of “%@” could not be updated: %@", {folder.name, description});
                 if (!hasError())

@@ -108,14 +108,18 @@ QCoro::Task<> DockAppScheduler::install(DockFolder folder)
 QCoro::Task<> DockAppScheduler::rebuild(DockFolder folder, QString dockAppPath)
 {
     QPointer<DockAppScheduler> self(this);
+    std::optional<QString> failure;
     try {
         co_await m_engine.rebuildDockApp(folder, dockAppPath, stillWanted(folder.id));
     } catch (const DescribedError& error) {
-        if (self)
-            Q_EMIT taskFailed(Task::Rebuild, folder, error.description());
+        failure = error.description();
     }
-    if (self)
-        rescan();
+    if (!self)
+        co_return;
+    // Scanned first, so that whoever hears of the failure knows whether the Dock app is still there.
+    rescan();
+    if (failure)
+        Q_EMIT taskFailed(Task::Rebuild, folder, *failure);
 }
 
 void DockAppScheduler::rescan()

@@ -2,6 +2,7 @@
 
 #include "StoreTesting.h"
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 
@@ -236,9 +237,11 @@ TEST_P(FolderEditRevert, TakesBackOnlyTheChangeAndMakesItAgain)
     const QList<DockFolder> before = v.mine();
     const QList<DockFolder> after = GetParam().edit(v)(before);
     ASSERT_NE(after, before);
-    const auto outside = [&v](QList<DockFolder> folders) {
+    // The host renames B, unless the change removed it.
+    const bool keepsB = std::ranges::any_of(after, [&v](const DockFolder& folder) { return folder.id == v.b.id; });
+    const auto outside = [&v, keepsB](QList<DockFolder> folders) {
         for (DockFolder& folder : folders) {
-            if (folder.id == v.b.id)
+            if (keepsB && folder.id == v.b.id)
                 folder.name = QStringLiteral("B by the host");
         }
         folders.append(v.addedByHost);
