@@ -3,6 +3,7 @@
 #include "base/Localized.h"
 #include "dockapps/DockAppEngine.h"
 #include "platform/CompanionEnvironment.h"
+#include "platform/FreeMemory.h"
 #include "store/DockAppScheduler.h"
 #include "store/LibraryFile.h"
 #include "store/Log.h"
@@ -160,9 +161,12 @@ QList<DockFolder> CompanionStore::foldersFromLibrary(const std::optional<DockFol
 void CompanionStore::loadLibrary()
 {
     m_isReloading = true;
-    const LibraryFile::Contents contents = m_library->read();
+    LibraryFile::Contents contents = m_library->read();
     setLockedFolderIDs({});
     setFolders(foldersFromLibrary(contents.library));
+    contents.library.reset();
+    // The file's bytes, the parser's buffers and the folders before are gone by now.
+    returnFreeMemoryToSystem();
     // After a failed load the folders on screen are not the file's: their Dock apps must stay, and so must
     // those of every folder an unreadable file ever held, whose bytes were kept aside.
     if (!contents.failed) {

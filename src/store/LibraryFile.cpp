@@ -78,7 +78,33 @@ bool readWhole(int descriptor, std::int64_t expectedSize, QByteArray& buffer)
     return true;
 }
 
-LibraryFileSnapshot readSnapshot(const QString& path, QByteArray buffer = {})
+// The file's digest, read through one block's memory.
+bool digestWhole(int descriptor, ContentDigest& digest)
+{
+    QByteArray block(qsizetype(ContentDigest::blockSize), Qt::Uninitialized);
+    for (;;) {
+        // Only whole blocks but the last: a short read is filled up before the block counts.
+        qsizetype length = 0;
+        while (length < block.size()) {
+            const ssize_t count = ::read(descriptor, block.data() + length, std::size_t(block.size() - length));
+            if (count < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            if (count == 0)
+                break;
+            length += qsizetype(count);
+        }
+        if (length > 0)
+            digest.addBlock(QByteArrayView(block.constData(), length));
+        if (length < block.size())
+            return true;
+    }
+}
+
+// What the file holds now; its bytes too when `bytes` is given, else only their digest.
+LibraryFileSnapshot readSnapshot(const QString& path, QByteArray* bytes = nullptr)
 {
     const QByteArray encoded = QFile::encodeName(path);
     struct stat status
@@ -98,13 +124,19 @@ LibraryFileSnapshot readSnapshot(const QString& path, QByteArray buffer = {})
         {};
         struct stat after
         {};
-        const bool read = ::fstat(descriptor, &before) == 0 && readWhole(descriptor, before.st_size, buffer);
+        bool read = ::fstat(descriptor, &before) == 0;
+        if (read && bytes) {
+            read = readWhole(descriptor, before.st_size, *bytes);
+            if (read)
+                snapshot.digest = ContentDigest::of(*bytes);
+        } else if (read) {
+            read = digestWhole(descriptor, snapshot.digest);
+        }
         const bool unchanged = read && ::fstat(descriptor, &after) == 0 && identityOf(after) == identityOf(before);
         ::close(descriptor);
         if (read) {
             snapshot.status = LibraryFileSnapshot::Status::Read;
-            snapshot.bytes = std::move(buffer);
-            // The identity stands for these bytes only when nothing wrote the file while it was read, and
+            // The identity stands for these contents only when nothing wrote the file while it was read, and
             // only for a plain file that the name itself led to (a link's target can change behind it).
             if (unchanged && S_ISREG(status.st_mode) && status.st_dev == before.st_dev &&
                 status.st_ino == before.st_ino) {
@@ -114,6 +146,8 @@ LibraryFileSnapshot readSnapshot(const QString& path, QByteArray buffer = {})
             return snapshot;
         }
     }
+    if (bytes)
+        bytes->clear();
     snapshot.status = LibraryFileSnapshot::Status::Unreadable;
     snapshot.identity = identityOf(status);
     return snapshot;
@@ -144,13 +178,14 @@ LibraryFile::Contents LibraryFile::read()
 {
     m_pendingCheck.stop();
     m_reportNextCheck = false;
-    LibraryFileSnapshot current = readSnapshot(path(), takeSpareBytes());
-    keepSpareBytes(std::move(m_snapshot.bytes));
-    m_snapshot = std::move(current);
-
     Contents contents;
-    if (m_snapshot.status == LibraryFileSnapshot::Status::Read)
-        contents.library = m_codec.decode(m_snapshot.bytes);
+    {
+        // Only the digest stays: the bytes go once they are decoded.
+        QByteArray bytes;
+        m_snapshot = readSnapshot(path(), &bytes);
+        if (m_snapshot.status == LibraryFileSnapshot::Status::Read)
+            contents.library = m_codec.decode(bytes);
+    }
     contents.failed = m_snapshot.status == LibraryFileSnapshot::Status::Unreadable ||
                       (m_snapshot.status == LibraryFileSnapshot::Status::Read && !contents.library);
     // Until a read succeeds, the file may hold folders this program cannot read; keep them safe.
@@ -177,13 +212,12 @@ bool LibraryFile::changedOnDisk()
         if (::lstat(QFile::encodeName(path()).constData(), &status) == 0 && identityOf(status) == m_snapshot.identity)
             return false;
     }
-    LibraryFileSnapshot current = readSnapshot(path(), takeSpareBytes());
+    const LibraryFileSnapshot current = readSnapshot(path());
     const bool changed = !current.sameContent(m_snapshot);
     if (!changed && current.status == LibraryFileSnapshot::Status::Read) {
         m_snapshot.identity = current.identity;
         m_snapshot.identityKnown = current.identityKnown;
     }
-    keepSpareBytes(std::move(current.bytes));
     return changed;
 }
 
@@ -253,12 +287,11 @@ LibraryFile::WriteOutcome LibraryFile::write(const QList<DockFolder>& folders,
             outcome.message += u' ' + localized("The file as it was is kept as “%@”.", {*keptCopy});
         return outcome;
     }
-    // What stands under the name now is known by its bytes only (the rename changed its status after it was
-    // written): the next check reads it once.
-    keepSpareBytes(std::move(m_snapshot.bytes));
+    // What stands under the name now is known by its contents only (the rename changed its status after it
+    // was written): the next check reads it once.
     m_snapshot = LibraryFileSnapshot();
     m_snapshot.status = LibraryFileSnapshot::Status::Read;
-    m_snapshot.bytes = json;
+    m_snapshot.digest = ContentDigest::of(json);
     m_reportNextCheck = false;
     outcome.written = true;
     if (keptCopy && !keptCopy->isEmpty())
@@ -337,16 +370,4 @@ void LibraryFile::checkAfterEvents()
 {
     if (std::exchange(m_reportNextCheck, false) || changedOnDisk())
         Q_EMIT changedOutside();
-}
-
-QByteArray LibraryFile::takeSpareBytes()
-{
-    return std::exchange(m_spareBytes, QByteArray());
-}
-
-void LibraryFile::keepSpareBytes(QByteArray&& bytes)
-{
-    // Bytes shared with someone else (the codec keeps what it wrote) cannot be written into.
-    if (bytes.isDetached() && bytes.capacity() > m_spareBytes.capacity())
-        m_spareBytes = std::move(bytes);
 }

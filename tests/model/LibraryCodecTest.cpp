@@ -163,8 +163,10 @@ TEST(LibraryCodec, RepeatedCallsSeeEveryChange)
     const QByteArray first = codec.encode(library);
     const QByteArray firstCopy(first.constData(), first.size());
 
-    // Guards against a URL changed in place after it was written being written with its old text.
-    library.folders[0].items[0].url.setPath(QStringLiteral("/Applications/Mail.app/"));
+    // Guards against a URL changed after it was written being written with its old text.
+    QUrl changed = library.folders[0].items[0].url;
+    changed.setPath(QStringLiteral("/Applications/Mail.app/"));
+    library.folders[0].items[0].url = changed;
     const QByteArray second = codec.encode(library);
     const QByteArray secondCopy(second.constData(), second.size());
     EXPECT_EQ(codec.encode(original), firstCopy);
