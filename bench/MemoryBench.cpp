@@ -5,7 +5,8 @@
 //
 // Every case runs in a fresh child process (this program started again with --run), so that its memory is
 // its own. Resident memory is what the system counts; "heap" is what malloc has handed out and not taken back
-// (mallinfo2), which shows what the program holds without the allocator's slack.
+// (mallinfo2), without the allocator's slack but with blocks mapped and never touched (the JSON parser
+// maps eight bytes of tape per byte of the file and touches a fraction).
 //
 // --run <folders> --keep-at-exit: the child alone, leaving everything allocated when it ends, so that a heap
 // profiler (heaptrack) reports what the program held, by where it was allocated.
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <QMainWindow>
 #include <QWidget>
 
 #include <algorithm>
@@ -174,10 +176,12 @@ std::optional<Run> runChild(const QString& home)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess child;
     child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run")});
-    if (!child.waitForFinished(10 * 60 * 1000) || child.exitCode() != 0)
+    // The offscreen platform's notices are left out, unless the run fails.
+    if (!child.waitForFinished(10 * 60 * 1000) || child.exitCode() != 0) {
+        QTextStream(stderr) << child.readAllStandardError();
         return std::nullopt;
+    }
     const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
     if (fields.size() != 2 * (saves + 1))
         return std::nullopt;

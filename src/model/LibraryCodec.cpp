@@ -469,16 +469,6 @@ std::string_view kindJson(DockFolderItem::Kind kind)
     return R"("file")";
 }
 
-void writeQuoted(Output& out, std::string_view escaped)
-{
-    char* p = out.reserve(qsizetype(escaped.size()) + 2);
-    *p++ = '"';
-    std::memcpy(p, escaped.data(), escaped.size());
-    p += escaped.size();
-    *p++ = '"';
-    out.commit(p);
-}
-
 // The encoded text is ASCII; only its slashes need escaping, but any other character the writer escapes
 // is escaped too.
 void writeUrl(Output& out, const ItemURL& url)

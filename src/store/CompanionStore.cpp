@@ -379,13 +379,13 @@ void CompanionStore::addItems(const QList<QUrl>& urls, const QUuid& folderID)
 {
     if (!isTarget(folderID))
         return;
-    QSet<QUrl> present;
+    QSet<ItemURL> present;
     for (const DockFolderItem& item : findFolder(folderID)->items)
         present.insert(item.url);
     QList<DockFolderItem> added;
     for (const QUrl& url : urls) {
         // An item without a usable URL would make the written library unreadable, losing every folder.
-        if (url.isValid() && !url.isEmpty() && !present.contains(url))
+        if (url.isValid() && !url.isEmpty() && !present.contains(ItemURL(url)))
             added.append(itemForURL(url));
     }
     apply(FolderEdits::addItems(folderID, std::move(added)));
