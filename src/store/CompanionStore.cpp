@@ -218,6 +218,8 @@ void CompanionStore::saveLibrary()
                          [this](const DockFolder& folder) { return !isLocked(folder.id); });
     // The selection is taken before locked folders are left out.
     const LibraryFile::WriteOutcome outcome = m_library->write(written, firstFolderID());
+    // The encoded file is gone again; below the allocator's mapping threshold its memory would stay.
+    returnFreeMemoryToSystem();
     if (!outcome.message.isEmpty())
         setErrorMessage(outcome.message);
 }
