@@ -22,11 +22,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
-#include <QMainWindow>
 #include <QWidget>
 
 #include <algorithm>
@@ -255,8 +255,8 @@ int main(int argc, char** argv)
         return 1;
     }
     out << "resident memory (heap in use), MB, median of " << runsPerCase << " runs; added = over the empty library\n";
-    out << "  empty library: " << empty->rss.first() << " (" << empty->heap.first() << "), after " << saves
-        << " saves " << empty->rss.last() << " (" << empty->heap.last() << ")\n";
+    out << "  empty library: " << empty->rss.first() << " (" << empty->heap.first() << "), after " << saves << " saves "
+        << empty->rss.last() << " (" << empty->heap.last() << ")\n";
     for (const int folders : {1000, 10000}) {
         QTemporaryDir home;
         if (!home.isValid() || !prepareHome(home.path(), folders)) {

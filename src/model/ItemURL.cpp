@@ -3,8 +3,11 @@
 #include <QHashFunctions>
 
 ItemURL::ItemURL(const QUrl& url)
-    : m_text(url.toString(QUrl::FullyEncoded).toLatin1())
-{}
+{
+    // Converted from a named string: a temporary one would lend its own memory, twice the size and more.
+    const QString text = url.toString(QUrl::FullyEncoded);
+    m_text = text.toLatin1();
+}
 
 ItemURL ItemURL::fromEncoded(QByteArray text)
 {
