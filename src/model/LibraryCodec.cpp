@@ -97,6 +97,35 @@ bool isPlainFileUrlText(std::string_view text)
     return true;
 }
 
+int hexValue(char c)
+{
+    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+}
+
+bool isUnreserved(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
+
+// Plain file URL text that is already its URL's encoded form: the parser would only give it back. Its
+// writer puts escapes in upper case and writes unreserved characters as themselves, and changes nothing
+// else in such text; every item a file of ours holds has this shape, so a start-up parses no URL.
+bool isEncodedPlainFileUrlText(std::string_view text)
+{
+    if (!isPlainFileUrlText(text))
+        return false;
+    for (std::size_t i = text.find('%'); i != std::string_view::npos; i = text.find('%', i + 3)) {
+        const char high = text[i + 1];
+        const char low = text[i + 2];
+        if ((high >= 'a' && high <= 'f') || (low >= 'a' && low <= 'f'))
+            return false;
+        if (isUnreserved(char(hexValue(high) * 16 + hexValue(low))))
+            return false;
+    }
+    return true;
+}
+
 bool parseUrl(std::string_view text, QUrl& url)
 {
     if (isPlainFileUrlText(text)) {
@@ -126,6 +155,12 @@ bool readUrl(element value, ItemURL& url, UrlTextMemory& urls)
         return false;
     if (const QByteArray* known = urls.find(text)) {
         url = ItemURL::fromEncoded(*known);
+        return true;
+    }
+    if (isEncodedPlainFileUrlText(text)) {
+        url = ItemURL::fromEncoded(QByteArray(text.data(), qsizetype(text.size())));
+        Q_ASSERT(ItemURL(QUrl(QString::fromLatin1(url.encoded()), QUrl::TolerantMode)) == url);
+        urls.add(url.encoded());
         return true;
     }
     QUrl parsed;
