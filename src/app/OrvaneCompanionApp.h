@@ -39,6 +39,8 @@ public:
     CompanionView& view() const { return *m_view; }
     QAction* newFolderAction() const { return m_newFolder; }
     QAction* aboutAction() const { return m_about; }
+    QAction* undoAction() const { return m_undo; }
+    QAction* redoAction() const { return m_redo; }
     // The About box while it is open.
     QMessageBox* aboutBox() const { return m_aboutBox; }
 
@@ -64,5 +66,7 @@ private:
     QPointer<CompanionView> m_view;
     QPointer<QAction> m_newFolder;
     QPointer<QAction> m_about;
+    QPointer<QAction> m_undo;
+    QPointer<QAction> m_redo;
     QPointer<QMessageBox> m_aboutBox;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QHashFunctions>
 
@@ -24,22 +25,19 @@ struct FileIdentity
 // cryptographic does; a file of 90 MB is hashed in about 20 ms.
 struct ContentDigest
 {
-    static constexpr std::int64_t blockSize = 1 << 20;
+    static constexpr qsizetype blockSize = 1 << 20;
 
     std::int64_t size = 0;
     std::size_t hash = 0;
 
-    // Every block but the last must be a whole block.
-    void addBlock(QByteArrayView block)
-    {
-        hash = qHash(block, hash ^ std::size_t(size));
-        size += block.size();
-    }
     static ContentDigest of(QByteArrayView bytes)
     {
         ContentDigest digest;
-        for (qsizetype offset = 0; offset < bytes.size(); offset += blockSize)
-            digest.addBlock(bytes.sliced(offset, std::min<qsizetype>(blockSize, bytes.size() - offset)));
+        for (qsizetype offset = 0; offset < bytes.size(); offset += blockSize) {
+            const QByteArrayView block = bytes.sliced(offset, std::min(blockSize, bytes.size() - offset));
+            digest.hash = qHash(block, digest.hash ^ std::size_t(digest.size));
+            digest.size += block.size();
+        }
         return digest;
     }
 
@@ -48,11 +46,12 @@ struct ContentDigest
 
 // What the library file held when the store last read or wrote it, to tell whether someone else has
 // written it since. A readable file is compared by its content's digest; one that cannot be read by what lstat
-// says.
+// says. The bytes stay only until they are decoded: the snapshot the library file keeps has none.
 struct LibraryFileSnapshot
 {
     enum class Status { Missing, Unreadable, Read };
     Status status = Status::Missing;
+    QByteArray bytes;
     ContentDigest digest;
     int error = 0;
     // For an unreadable file what lstat says; for a read one, the file the bytes were read from when it

@@ -17,6 +17,7 @@
 #include "ui/kit/CompanionCardBackground.h"
 #include "ui/kit/CompanionStyle.h"
 #include "ui/kit/DockButtonStyle.h"
+#include "ui/kit/ProgressSpinner.h"
 #include "ui/kit/SemanticColors.h"
 #include "ui/kit/Symbols.h"
 
@@ -73,6 +74,8 @@ QFont title2Semibold()
 }
 
 constexpr QSizeF dockDotIconSize(dockDotDiameter + dockDotGap, dockDotDiameter);
+constexpr int dockSpinnerSize = 16;
+constexpr int dockSpinnerGap = 8;
 
 // The Dock button's dot, with part of the gap before the text drawn into the icon.
 QIcon dotIcon(const QColor& color)
@@ -154,6 +157,10 @@ CompanionFolderDetail::CompanionFolderDetail(CompanionStore& store, const QUuid&
     connect(&store, &CompanionStore::foldersChanged, this, &CompanionFolderDetail::refresh);
     connect(&store, &CompanionStore::lockedFolderIDsChanged, this, &CompanionFolderDetail::refresh);
     connect(&store, &CompanionStore::dockAppsChanged, this, &CompanionFolderDetail::refresh);
+    connect(&store, &CompanionStore::dockAppBusyChanged, this, [this](const QUuid& id) {
+        if (id == this->folderID())
+            refresh();
+    });
 
     refreshColors();
     refresh();
@@ -212,7 +219,26 @@ void CompanionFolderDetail::buildHeader(QWidget* content)
                                     .arg(padding.bottom())
                                     .arg(padding.left()));
     connect(m_dockButton, &QPushButton::clicked, this, &CompanionFolderDetail::showInDock);
-    header->addWidget(m_dockButton, 0, Qt::AlignHCenter);
+    m_dockSpinner = new ProgressSpinner(content);
+    m_dockSpinner->setObjectName(QStringLiteral("dockSpinner"));
+    m_dockSpinner->setAccessibleName(localized("Working…"));
+    m_dockSpinner->setFixedSize(dockSpinnerSize, dockSpinnerSize);
+    m_dockSpinnerBalance = new QWidget(content);
+    m_dockSpinnerBalance->setFixedSize(dockSpinnerSize, dockSpinnerSize);
+    for (QWidget* hidden : {static_cast<QWidget*>(m_dockSpinner), m_dockSpinnerBalance.data()}) {
+        QSizePolicy policy = hidden->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        hidden->setSizePolicy(policy);
+        hidden->hide();
+    }
+    auto* dockRow = new QHBoxLayout;
+    dockRow->setSpacing(dockSpinnerGap);
+    dockRow->addStretch(1);
+    dockRow->addWidget(m_dockSpinnerBalance);
+    dockRow->addWidget(m_dockButton);
+    dockRow->addWidget(m_dockSpinner);
+    dockRow->addStretch(1);
+    header->addLayout(dockRow);
 
     m_lockedName = new QLabel(content);
     m_lockedName->setObjectName(QStringLiteral("lockedFolderName"));
@@ -388,6 +414,16 @@ bool CompanionFolderDetail::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+QPushButton* CompanionFolderDetail::dockButton() const
+{
+    return m_dockButton;
+}
+
+ProgressSpinner* CompanionFolderDetail::dockSpinner() const
+{
+    return m_dockSpinner;
+}
+
 void CompanionFolderDetail::refresh()
 {
     if (!m_store)
@@ -412,7 +448,9 @@ void CompanionFolderDetail::refresh()
     const bool isInstalled = m_store->isDockAppInstalled(*found);
     // The store announces every change of anything; what concerns other folders, or leaves this one as it
     // was, changes nothing here.
-    if (m_hasShown && !m_isGone && *found == m_folder && isLocked == m_isLocked && isInstalled == m_isInstalled)
+    const bool isBusy = m_store->isDockAppBusy(folderID());
+    if (m_hasShown && !m_isGone && *found == m_folder && isLocked == m_isLocked && isInstalled == m_isInstalled &&
+        isBusy == m_isDockAppBusy)
         return;
     const bool isFirst = !m_hasShown;
     const bool showsAll = isFirst || m_isGone;
@@ -423,9 +461,10 @@ void CompanionFolderDetail::refresh()
     m_hasShown = true;
     const DockFolder previous = std::exchange(m_folder, *found);
     const bool lockChanged = showsAll || isLocked != m_isLocked;
-    const bool installedChanged = showsAll || isInstalled != m_isInstalled;
+    const bool installedChanged = showsAll || isInstalled != m_isInstalled || isBusy != m_isDockAppBusy;
     m_isLocked = isLocked;
     m_isInstalled = isInstalled;
+    m_isDockAppBusy = isBusy;
 
     const bool renamed = m_folder.name != previous.name;
     if (showsAll || renamed) {
@@ -458,6 +497,7 @@ void CompanionFolderDetail::refreshLock()
 {
     m_nameField->setVisible(!m_isLocked);
     m_dockButton->setVisible(!m_isLocked);
+    m_dockSpinner->setVisible(m_isDockAppBusy && !m_isLocked);
     m_lockedName->setVisible(m_isLocked);
     m_lockedPill->setVisible(m_isLocked);
     m_appearance->setVisible(!m_isLocked);
@@ -487,6 +527,9 @@ void CompanionFolderDetail::refreshDockButton()
     m_dockButton->setText(text);
     m_dockButton->setAccessibleName(text);
     m_dockButton->setIcon(dotIcon(dot));
+    // A second request while one runs would only queue the same work again.
+    m_dockButton->setEnabled(!m_isDockAppBusy);
+    m_dockSpinner->setVisible(m_isDockAppBusy && !m_isLocked);
 }
 
 void CompanionFolderDetail::refreshColors()
