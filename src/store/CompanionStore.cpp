@@ -4,11 +4,14 @@
 #include "dockapps/DockAppEngine.h"
 #include "platform/CompanionEnvironment.h"
 #include "store/DockAppScheduler.h"
+#include "store/FolderExchange.h"
 #include "store/LibraryFile.h"
+#include "store/LibraryResetCopies.h"
 #include "store/Log.h"
 #include "update/UpdateChecker.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -425,9 +428,20 @@ void CompanionStore::addAllToDock()
     }
 }
 
-void CompanionStore::resetCompanion()
+QString CompanionStore::libraryDirectory() const
 {
-    // Nothing here is reported: whatever resists removal stays on disk or in the Dock.
+    return QFileInfo(libraryFileURL()).absolutePath();
+}
+
+bool CompanionStore::resetCompanion()
+{
+    // A reset by mistake can be undone by hand from the copy; without one it does not go ahead.
+    if (const LibraryResetCopies::Outcome kept = LibraryResetCopies::keepCopy(libraryFileURL(), m_environment->now());
+        kept.failure) {
+        setErrorMessage(*kept.failure);
+        return false;
+    }
+    // Nothing else is reported: whatever resists removal stays on disk or in the Dock.
     m_isReloading = true;
     // Queued work ends here, and what runs stops at its next wait.
     m_dockAppTasks->cancelAll();
@@ -448,6 +462,43 @@ void CompanionStore::resetCompanion()
     Q_EMIT objectWillChange();
 
     m_isReloading = false;
+    return true;
+}
+
+// Export and import.
+
+bool CompanionStore::exportFolders(const QString& path)
+{
+    // Replacing the library file with an export of it would drop what the host keeps there.
+    if (const QFileInfo target(path), library(libraryFileURL());
+        target.exists() && library.exists() && target.canonicalFilePath() == library.canonicalFilePath()) {
+        setErrorMessage(
+            localized("“%@” is the library file itself. Choose another file to export the folders to.", {path}));
+        return false;
+    }
+    reloadIfLibraryChanged();
+    QList<DockFolder> exported;
+    std::ranges::copy_if(m_folders, std::back_inserter(exported),
+                         [this](const DockFolder& folder) { return !isLocked(folder.id); });
+    if (const std::optional<QString> failure = FolderExchange::writeFolders(path, exported)) {
+        setErrorMessage(*failure);
+        return false;
+    }
+    return true;
+}
+
+qsizetype CompanionStore::importFolders(const QString& path)
+{
+    FolderExchange::ReadOutcome read = FolderExchange::readFolders(path);
+    if (!read.message.isEmpty()) {
+        setErrorMessage(read.message);
+        return 0;
+    }
+    reloadIfLibraryChanged();
+    const qsizetype count = read.folders.size();
+    apply(FolderEdits::appendImported(std::move(read.folders)));
+    saveLibrary();
+    return count;
 }
 
 // The Dock-app machinery.

@@ -39,5 +39,9 @@ FolderEdit removeItem(QUuid folderID, QUuid itemID);
 FolderEdit moveItem(QUuid folderID, QUuid itemID, std::int64_t destination);
 // The folders named in `order` into that order, among the places they hold; the others keep theirs.
 FolderEdit arrangeLike(QList<QUuid> order);
+// The folders of another library, appended in their order. A folder id that the folders already hold (or
+// that an earlier appended folder took, or that is the App Store folder's) is renewed, and so is an item id
+// held by any folder; the new ids are chosen when the edit is made, so every application gives the same.
+FolderEdit appendImported(QList<DockFolder> imported);
 
 } // namespace FolderEdits

@@ -17,6 +17,7 @@
 #include "ui/kit/CompanionCardBackground.h"
 #include "ui/kit/CompanionStyle.h"
 #include "ui/kit/DockButtonStyle.h"
+#include "ui/kit/FileManagerWording.h"
 #include "ui/kit/SemanticColors.h"
 #include "ui/kit/Symbols.h"
 
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -37,6 +39,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -154,6 +157,19 @@ CompanionFolderDetail::CompanionFolderDetail(CompanionStore& store, const QUuid&
     connect(&store, &CompanionStore::foldersChanged, this, &CompanionFolderDetail::refresh);
     connect(&store, &CompanionStore::lockedFolderIDsChanged, this, &CompanionFolderDetail::refresh);
     connect(&store, &CompanionStore::dockAppsChanged, this, &CompanionFolderDetail::refresh);
+    // The end of a Dock-app task is announced only as a change of anything (the pinning note may change
+    // with the installed set as it was); the look comes once the announcement's turn is over.
+    connect(&store, &CompanionStore::objectWillChange, this, [this] {
+        if (std::exchange(m_isRefreshQueued, true))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_isRefreshQueued = false;
+                refresh();
+            },
+            Qt::QueuedConnection);
+    });
 
     refreshColors();
     refresh();
@@ -213,6 +229,14 @@ void CompanionFolderDetail::buildHeader(QWidget* content)
                                     .arg(padding.left()));
     connect(m_dockButton, &QPushButton::clicked, this, &CompanionFolderDetail::showInDock);
     header->addWidget(m_dockButton, 0, Qt::AlignHCenter);
+
+    m_pinningNote = new QLabel(content);
+    m_pinningNote->setObjectName(QStringLiteral("dockPinningNote"));
+    m_pinningNote->setFont(TextStyles::caption());
+    m_pinningNote->setAlignment(Qt::AlignCenter);
+    m_pinningNote->setWordWrap(true);
+    m_pinningNote->hide();
+    header->addWidget(m_pinningNote);
 
     m_lockedName = new QLabel(content);
     m_lockedName->setObjectName(QStringLiteral("lockedFolderName"));
@@ -333,7 +357,7 @@ void CompanionFolderDetail::buildActionsMenu()
 {
     m_actionsMenu = new QMenu(this);
     m_actionsMenu->setObjectName(QStringLiteral("folderActionsMenu"));
-    m_revealAction = m_actionsMenu->addAction(localized("Reveal in Finder"));
+    m_revealAction = m_actionsMenu->addAction(FileManagerWording::showInFileManager());
     m_revealAction->setObjectName(QStringLiteral("revealInFinder"));
     connect(m_revealAction, &QAction::triggered, this, &CompanionFolderDetail::revealInFinder);
     m_removeSeparator = m_actionsMenu->addSeparator();
@@ -410,9 +434,11 @@ void CompanionFolderDetail::refresh()
     }
     const bool isLocked = m_store->isLocked(folderID());
     const bool isInstalled = m_store->isDockAppInstalled(*found);
+    const QString pinningNote = m_store->dockPinningNote(folderID());
     // The store announces every change of anything; what concerns other folders, or leaves this one as it
     // was, changes nothing here.
-    if (m_hasShown && !m_isGone && *found == m_folder && isLocked == m_isLocked && isInstalled == m_isInstalled)
+    if (m_hasShown && !m_isGone && *found == m_folder && isLocked == m_isLocked && isInstalled == m_isInstalled &&
+        pinningNote == m_dockPinningNote)
         return;
     const bool isFirst = !m_hasShown;
     const bool showsAll = isFirst || m_isGone;
@@ -424,8 +450,10 @@ void CompanionFolderDetail::refresh()
     const DockFolder previous = std::exchange(m_folder, *found);
     const bool lockChanged = showsAll || isLocked != m_isLocked;
     const bool installedChanged = showsAll || isInstalled != m_isInstalled;
+    const bool noteChanged = showsAll || pinningNote != m_dockPinningNote;
     m_isLocked = isLocked;
     m_isInstalled = isInstalled;
+    m_dockPinningNote = pinningNote;
 
     const bool renamed = m_folder.name != previous.name;
     if (showsAll || renamed) {
@@ -442,7 +470,7 @@ void CompanionFolderDetail::refresh()
     m_gridPicker->setColumns(m_folder.gridColumns);
     m_itemsGrid->setItems(m_folder.items);
     m_itemCount->setText(QLocale().toString(m_folder.items.size()));
-    if (lockChanged)
+    if (lockChanged || noteChanged)
         refreshLock();
     if (installedChanged) {
         m_revealAction->setEnabled(m_isInstalled);
@@ -458,6 +486,9 @@ void CompanionFolderDetail::refreshLock()
 {
     m_nameField->setVisible(!m_isLocked);
     m_dockButton->setVisible(!m_isLocked);
+    m_pinningNote->setText(m_dockPinningNote);
+    m_pinningNote->setAccessibleName(m_dockPinningNote);
+    m_pinningNote->setVisible(!m_isLocked && !m_dockPinningNote.isEmpty());
     m_lockedName->setVisible(m_isLocked);
     m_lockedPill->setVisible(m_isLocked);
     m_appearance->setVisible(!m_isLocked);
@@ -500,6 +531,7 @@ void CompanionFolderDetail::refreshColors()
     m_revealAction->setIcon(Symbols::icon(u"finder", SemanticColors::label(scheme)));
     m_removeAction->setIcon(Symbols::icon(u"trash", CompanionStyle::destructiveColor(scheme)));
     SemanticColors::setTextColor(m_lockedName, SemanticColors::label(scheme));
+    SemanticColors::setTextColor(m_pinningNote, SemanticColors::readableSecondaryLabel(scheme));
     refreshDockButton();
 }
 

@@ -55,6 +55,9 @@ public:
 
     bool isLocked() const { return m_isLocked; }
     bool isInstalled() const { return m_isInstalled; }
+    // The note under the Dock button when the last "Show in Dock" pinned the launcher in no dock; empty
+    // otherwise.
+    QString dockPinningNote() const { return m_dockPinningNote; }
     bool isContentsDropTargeted() const { return m_contentsDropTargeted; }
 
     // The open sheet and panels, for the keyboard and for tests; nothing while closed.
@@ -98,13 +101,16 @@ private:
     DockFolder m_folder;
     bool m_isLocked = false;
     bool m_isInstalled = false;
+    QString m_dockPinningNote;
     bool m_isGone = false;
     bool m_hasShown = false;
+    bool m_isRefreshQueued = false;
     bool m_contentsDropTargeted = false;
 
     QPointer<DockIconPreview> m_preview;
     QPointer<QLineEdit> m_nameField;
     QPointer<QPushButton> m_dockButton;
+    QPointer<QLabel> m_pinningNote;
     QPointer<QLabel> m_lockedName;
     QPointer<CapsuleLabel> m_lockedPill;
     QPointer<QWidget> m_appearance;
