@@ -28,6 +28,11 @@ FolderFileDialogs::FolderFileDialogs(CompanionStore& store, QWidget* window, QOb
     , m_window(window)
 {}
 
+QFileDialog* FolderFileDialogs::dialog() const
+{
+    return m_dialog;
+}
+
 QFileDialog* FolderFileDialogs::makeDialog(const QString& title)
 {
     if (m_dialog) {

@@ -22,7 +22,7 @@ public:
     void chooseImportFile();
 
     // The dialog while it is open, for the keyboard and for tests.
-    QFileDialog* dialog() const { return m_dialog; }
+    QFileDialog* dialog() const;
 
 private:
     QFileDialog* makeDialog(const QString& title);

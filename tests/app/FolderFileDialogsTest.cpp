@@ -10,6 +10,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTest>
@@ -27,8 +28,11 @@ protected:
         QFileDialog* dialog = app.folderFileDialogs().dialog();
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-        dialog->selectFile(path);
-        dialog->accept();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(path);
+        // Through the dialog base, which the file dialog answers as its own Open or Save button does.
+        static_cast<QDialog*>(dialog)->accept();
         EXPECT_TRUE(waitUntil([&] { return app.folderFileDialogs().dialog() == nullptr; }));
     }
 
@@ -75,7 +79,7 @@ TEST_F(FolderFileDialogsTest, ExportAndImportGoThroughTheDialogs)
     const QString chosen = home.filePath(QStringLiteral("Backup"));
     choose(chosen);
     const auto written = decodeLibrary(readFile(chosen + QStringLiteral(".json")));
-    ASSERT_TRUE(written);
+    ASSERT_TRUE(written) << qPrintable(store.errorMessage());
     EXPECT_EQ(written->folders, exported);
 
     app.importFoldersAction()->trigger();

@@ -33,6 +33,7 @@ QList<DockFolder> richFolders()
 class FolderExchangeTest : public StoreTest
 {
 protected:
+    void SetUp() override { ASSERT_TRUE(QDir().mkpath(QFileInfo(exportPath()).path())); }
     void seedExactly(const QList<DockFolder>& folders)
     {
         seededBytes = encodeLibrary({.folders = folders, .selectedFolderID = folders.first().id});
@@ -53,7 +54,6 @@ TEST_F(FolderExchangeTest, ExportThenImportElsewhereKeepsIdsOrderAndEveryField)
 {
     const QList<DockFolder> exported = richFolders();
     seedExactly(exported);
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(exportPath()).path()));
     {
         auto store = makeStore();
         ASSERT_EQ(store->folders(), exported);
@@ -99,7 +99,8 @@ TEST_F(FolderExchangeTest, ClashingIdsAreRenewedAndNothingElseChanges)
     const QList<DockFolder>& folders = store->folders();
     ASSERT_EQ(folders.size(), 12);
     EXPECT_EQ(folders.mid(0, 3), existing);
-    const QList<DockFolder> expected = existing + existing + QList<DockFolder>{reserved, existing[0], existing[0]};
+    const QList<DockFolder> expected =
+        existing + existing + existing + QList<DockFolder>{reserved, existing[0], existing[0]};
     QSet<QUuid> folderIDs;
     QSet<QUuid> itemIDs;
     for (qsizetype f = 0; f < folders.size(); ++f) {
@@ -116,7 +117,8 @@ TEST_F(FolderExchangeTest, ClashingIdsAreRenewedAndNothingElseChanges)
     }
     EXPECT_EQ(folderIDs.size(), folders.size());
     EXPECT_FALSE(folderIDs.contains(appStoreFolderID()));
-    EXPECT_EQ(itemIDs.size(), 4 * 3 + 3 + 3);
+    // Three items in each of the five copies of the first folder.
+    EXPECT_EQ(itemIDs.size(), 5 * 3);
     // The file holds every one of them; none was left out for its id.
     expectSavedAsShown(*store);
 }
