@@ -13,6 +13,7 @@
 #include "ui/kit/CompanionWindowBackground.h"
 #include "ui/kit/Symbols.h"
 #include "ui/window/CompanionView.h"
+#include "ui/window/FolderUndoHistory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QUndoStack>
 
 namespace {
 
@@ -111,6 +113,19 @@ void OrvaneCompanionApp::buildWindow()
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
+
+    // The entries name the step they take back or make again ("Undo Rename"); a text field with the focus
+    // keeps these keys for its own typing.
+    QMenu* edit = m_window->menuBar()->addMenu(localized("&Edit"));
+    QUndoStack* history = m_view->undoHistory()->undoStack();
+    m_undo = history->createUndoAction(edit, localized("Undo"));
+    m_undo->setObjectName(QStringLiteral("undoCommand"));
+    m_undo->setShortcuts(QKeySequence::Undo);
+    edit->addAction(m_undo);
+    m_redo = history->createRedoAction(edit, localized("Redo"));
+    m_redo->setObjectName(QStringLiteral("redoCommand"));
+    m_redo->setShortcuts(QKeySequence::Redo);
+    edit->addAction(m_redo);
 
     // macOS moves it into the application menu.
     QMenu* help = m_window->menuBar()->addMenu(localized("&Help"));

@@ -43,6 +43,8 @@ public:
     QAction* importFoldersAction() const { return m_importFolders; }
     FolderFileDialogs& folderFileDialogs() const { return *m_folderFileDialogs; }
     QAction* aboutAction() const { return m_about; }
+    QAction* undoAction() const { return m_undo; }
+    QAction* redoAction() const { return m_redo; }
     // The About box while it is open.
     QMessageBox* aboutBox() const { return m_aboutBox; }
 
@@ -71,5 +73,7 @@ private:
     QPointer<QAction> m_importFolders;
     std::unique_ptr<FolderFileDialogs> m_folderFileDialogs;
     QPointer<QAction> m_about;
+    QPointer<QAction> m_undo;
+    QPointer<QAction> m_redo;
     QPointer<QMessageBox> m_aboutBox;
 };

@@ -8,6 +8,7 @@
 #include "store/LibraryFile.h"
 #include "store/LibraryResetCopies.h"
 #include "store/Log.h"
+#include "store/OrvanePresenceWatch.h"
 #include "update/UpdateChecker.h"
 
 #include <QDir>
@@ -62,13 +63,19 @@ CompanionStore::CompanionStore(CompanionEnvironment environment, DockIconRendere
                                                                  .mainBundle = m_environment->mainBundle,
                                                                  .userDefaults = m_environment->userDefaults,
                                                                  .now = m_environment->now}))
+    , m_orvanePresence(std::make_unique<OrvanePresenceWatch>(
+          OrvanePresenceWatch::Options{.directoryWatcher = m_environment->directoryWatcher,
+                                       .candidatePaths = [this] { return m_dockApps->orvaneCandidatePaths(); },
+                                       .locate = [this] { return m_dockApps->installedOrvanePath(); }}))
 {
+    connect(m_orvanePresence.get(), &OrvanePresenceWatch::changed, this, &CompanionStore::orvanePresenceChanged);
     connect(m_library.get(), &LibraryFile::changedOutside, this, &CompanionStore::loadLibrary);
     connect(m_dockApps.get(), &DockAppEngine::launchFailed, this, &CompanionStore::setErrorMessage);
     connect(m_dockAppTasks.get(), &DockAppScheduler::installedWillChange, this, &CompanionStore::objectWillChange);
     connect(m_dockAppTasks.get(), &DockAppScheduler::installedChanged, this, &CompanionStore::dockAppsChanged);
     // Views that show Dock-app state re-read it.
     connect(m_dockAppTasks.get(), &DockAppScheduler::taskEnded, this, &CompanionStore::objectWillChange);
+    connect(m_dockAppTasks.get(), &DockAppScheduler::busyChanged, this, &CompanionStore::dockAppBusyChanged);
     connect(m_dockAppTasks.get(), &DockAppScheduler::taskFailed, this,
             [this](DockAppScheduler::Task task, const DockFolder& folder, const QString& description) {
                 if (task == DockAppScheduler::Task::Install) {
@@ -81,6 +88,17 @@ CompanionStore::CompanionStore(CompanionEnvironment environment, DockIconRendere
                 qCWarning(storeLog).noquote() << line;
                 if (m_environment->systemLog)
                     m_environment->systemLog->write(QStringLiteral("Orvane Companion: ") + line);
+                // The user hears of it too, or a Dock app would silently show an outdated folder; one that is
+                // gone meanwhile has nothing left to update. Failures that come while the alert is up join it
+                // rather than replace what it says.
+                if (dockAppURLs(folder.id).isEmpty())
+                    return;
+                const QString notice =
+                    localized("The Dock app of “%@” could not be updated: %@", {folder.name, description});
+                if (!hasError())
+                    setErrorMessage(notice);
+                else if (!m_errorMessage.split(u'\n').contains(notice))
+                    setErrorMessage(m_errorMessage + u'\n' + notice);
             });
     connect(m_updates.get(), &UpdateChecker::updateFound, this, &CompanionStore::setAvailableUpdate);
 
@@ -281,7 +299,9 @@ DockFolder CompanionStore::addFolder()
 {
     reloadIfLibraryChanged();
     DockFolder folder = DockFolder::makeFolder(m_folders.size() + 1);
+    const QList<DockFolder> before = m_folders;
     apply(FolderEdits::appendFolder(folder));
+    record(FolderChange::Operation::AddFolder, before);
     saveLibrary();
     return folder;
 }
@@ -297,7 +317,9 @@ void CompanionStore::replaceFolder(const QUuid& folderID, const DockFolder& fold
 {
     if (!isTarget(folderID))
         return;
+    const QList<DockFolder> before = m_folders;
     apply(FolderEdits::replaceFolder(folderID, folder));
+    record(FolderChange::Operation::EditFolder, before);
     saveLibrary();
 }
 
@@ -308,7 +330,9 @@ void CompanionStore::renameFolder(const QUuid& folderID, const QString& name)
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return;
+    const QList<DockFolder> before = m_folders;
     apply(FolderEdits::rename(folderID, trimmed));
+    record(FolderChange::Operation::Rename, before);
     saveLibrary();
     // The Dock app is rebuilt under the new name; its copy with the old name goes.
     if (const DockFolder* folder = findFolder(folderID); folder && !dockAppURLs(folderID).isEmpty())
@@ -320,10 +344,12 @@ void CompanionStore::deleteFolder(const DockFolder& folder)
     if (!isTarget(folder.id))
         return;
     m_dockApps->discardDockApps(folder.id);
+    const QList<DockFolder> before = m_folders;
     apply(FolderEdits::removeFolder(folder.id));
     // A library is never left without a folder of its own, unless locked folders still stand in it.
     if (m_folders.isEmpty() && m_lockedFolderIDs.isEmpty())
         setFolders({DockFolder::makeFolder(1)});
+    record(FolderChange::Operation::RemoveFolder, before);
     saveLibrary();
     m_dockAppTasks->rescan();
     // Views that show Dock-app state re-read it.
@@ -334,7 +360,9 @@ void CompanionStore::setAccentColor(const std::optional<QString>& hex, const QUu
 {
     if (!isTarget(folderID))
         return;
+    const QList<DockFolder> before = m_folders;
     apply(FolderEdits::setAccentColor(folderID, hex));
+    record(FolderChange::Operation::SetAccentColor, before);
     saveLibrary();
 }
 
@@ -342,8 +370,10 @@ void CompanionStore::setIconSymbol(const std::optional<QString>& symbol, const Q
 {
     if (!isTarget(folderID))
         return;
+    const QList<DockFolder> before = m_folders;
     apply(FolderEdits::setIconSymbol(folderID, symbol));
     apply(FolderEdits::setCustomIcon(folderID, std::nullopt));
+    record(FolderChange::Operation::SetIconSymbol, before);
     saveLibrary();
 }
 
@@ -351,8 +381,10 @@ void CompanionStore::setCustomIcon(const std::optional<QByteArray>& imageData, c
 {
     if (!isTarget(folderID))
         return;
+    const QList<DockFolder> before = m_folders;
     apply(FolderEdits::setCustomIcon(folderID, imageData));
     apply(FolderEdits::setIconSymbol(folderID, std::nullopt));
+    record(FolderChange::Operation::SetCustomIcon, before);
     saveLibrary();
 }
 
@@ -363,7 +395,9 @@ void CompanionStore::setGridColumns(const std::optional<std::int64_t>& columns, 
     const std::optional<std::int64_t> value = normalizedGridColumns(columns);
     if (value == findFolder(folderID)->gridColumns)
         return;
+    const QList<DockFolder> before = m_folders;
     apply(FolderEdits::setGridColumns(folderID, value));
+    record(FolderChange::Operation::SetGridColumns, before);
     saveLibrary();
     refreshInstalledDockApps(folderID);
 }
@@ -387,7 +421,9 @@ void CompanionStore::addItems(const QList<QUrl>& urls, const QUuid& folderID)
         if (url.isValid() && !url.isEmpty() && !present.contains(url))
             added.append(itemForURL(url));
     }
+    const QList<DockFolder> before = m_folders;
     apply(FolderEdits::addItems(folderID, std::move(added)));
+    record(FolderChange::Operation::AddItems, before);
     saveLibrary();
 }
 
@@ -395,7 +431,9 @@ void CompanionStore::removeItem(const QUuid& itemID, const QUuid& folderID)
 {
     if (!isTarget(folderID))
         return;
+    const QList<DockFolder> before = m_folders;
     apply(FolderEdits::removeItem(folderID, itemID));
+    record(FolderChange::Operation::RemoveItem, before);
     saveLibrary();
 }
 
@@ -406,7 +444,9 @@ void CompanionStore::moveItem(const QUuid& itemID, std::int64_t destination, con
     if (!std::ranges::any_of(findFolder(folderID)->items,
                              [&](const DockFolderItem& item) { return item.id == itemID; }))
         return;
+    const QList<DockFolder> before = m_folders;
     apply(FolderEdits::moveItem(folderID, itemID, destination));
+    record(FolderChange::Operation::MoveItem, before);
     saveLibrary();
 }
 
@@ -414,6 +454,66 @@ void CompanionStore::showInDock(const DockFolder& folder)
 {
     if (!isLocked(folder.id) && folder.id != appStoreFolderID() && findFolder(folder.id))
         m_dockAppTasks->request(folder.id, DockAppScheduler::Task::Install);
+}
+
+void CompanionStore::arrangeFolders(const QList<QUuid>& order)
+{
+    reloadIfLibraryChanged();
+    const QList<DockFolder> before = m_folders;
+    apply(FolderEdits::arrangeLike(order));
+    record(FolderChange::Operation::MoveFolder, before);
+    saveLibrary();
+}
+
+void CompanionStore::record(FolderChange::Operation operation, const QList<DockFolder>& before)
+{
+    if (m_folders != before)
+        Q_EMIT changeMade({.operation = operation, .before = before, .after = m_folders});
+}
+
+void CompanionStore::undoChange(const FolderChange& change)
+{
+    revertChange(change.before, change.after);
+}
+
+void CompanionStore::redoChange(const FolderChange& change)
+{
+    revertChange(change.after, change.before);
+}
+
+void CompanionStore::revertChange(const QList<DockFolder>& from, const QList<DockFolder>& to)
+{
+    reloadIfLibraryChanged();
+    // Read-only folders are left as they are, and so is the place each of them holds.
+    const auto editable = [this](QList<DockFolder> folders) {
+        folders.removeIf(
+            [this](const DockFolder& folder) { return isLocked(folder.id) || folder.id == appStoreFolderID(); });
+        return folders;
+    };
+    const QList<DockFolder> before = m_folders;
+    apply(FolderEdits::revert(editable(from), editable(to)));
+    if (m_folders.isEmpty() && m_lockedFolderIDs.isEmpty())
+        setFolders({DockFolder::makeFolder(1)});
+    saveLibrary();
+
+    // The Dock apps follow as after the operation itself: a folder that went takes its Dock app along, a
+    // renamed one is built afresh under its name, new columns rebuild it.
+    bool discarded = false;
+    for (const DockFolder& old : before) {
+        const DockFolder* now = findFolder(old.id);
+        if (!now) {
+            m_dockApps->discardDockApps(old.id);
+            discarded = true;
+        } else if (now->name != old.name && !dockAppURLs(old.id).isEmpty()) {
+            showInDock(*now);
+        } else if (now->gridColumns != old.gridColumns) {
+            refreshInstalledDockApps(old.id);
+        }
+    }
+    if (discarded) {
+        m_dockAppTasks->rescan();
+        Q_EMIT objectWillChange();
+    }
 }
 
 // Bulk actions.
@@ -462,6 +562,7 @@ bool CompanionStore::resetCompanion()
     Q_EMIT objectWillChange();
 
     m_isReloading = false;
+    Q_EMIT companionReset();
     return true;
 }
 
@@ -496,7 +597,9 @@ qsizetype CompanionStore::importFolders(const QString& path)
     }
     reloadIfLibraryChanged();
     const qsizetype count = read.folders.size();
+    const QList<DockFolder> before = m_folders;
     apply(FolderEdits::appendImported(std::move(read.folders)));
+    record(FolderChange::Operation::ImportFolders, before);
     saveLibrary();
     return count;
 }

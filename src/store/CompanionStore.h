@@ -3,6 +3,7 @@
 #include "model/AppStoreFolder.h"
 #include "model/DockFolder.h"
 #include "store/FolderBinding.h"
+#include "store/FolderChange.h"
 #include "store/FolderEdits.h"
 #include "store/PickableApplication.h"
 #include "update/UpdateInfo.h"
@@ -26,6 +27,7 @@
 class DockAppEngine;
 class DockAppScheduler;
 class LibraryFile;
+class OrvanePresenceWatch;
 class UpdateChecker;
 struct CompanionEnvironment;
 
@@ -107,6 +109,14 @@ public:
     void removeItem(const QUuid& itemID, const QUuid& folderID);
     void moveItem(const QUuid& itemID, std::int64_t destination, const QUuid& folderID);
     void showInDock(const DockFolder& folder);
+    // The sidebar's reordering: the named folders into that order, among the places they hold.
+    void arrangeFolders(const QList<QUuid>& order);
+
+    // Undo and redo of the folder operations above, each announced by changeMade(). They apply to the
+    // folders as they are now, by id, so changes made since (by the host too) stay; they are saved like any
+    // other edit, leave locked folders alone, and keep Dock apps in step as the operation itself would.
+    void undoChange(const FolderChange& change);
+    void redoChange(const FolderChange& change);
 
     // Export and import, in the library file's own format. Failures land in errorMessage.
     // The folders as they stand (locked ones left out) to a file of the user's; whether it was written.
@@ -160,6 +170,14 @@ Q_SIGNALS:
     void availableUpdateChanged();
     // The set of installed Dock apps changed; announced like a published field.
     void dockAppsChanged();
+    // A folder operation changed the folders; undoChange() and redoChange() announce nothing here.
+    void changeMade(const FolderChange& change);
+    // The reset has removed everything: what was recorded of earlier changes no longer applies.
+    void companionReset();
+    // The host application was installed or removed (the candidate locations are watched).
+    void orvanePresenceChanged();
+    // What isDockAppBusy() says of the folder has just changed.
+    void dockAppBusyChanged(const QUuid& folderID);
 
 private:
     // Announces, assigns, and emits the field's signal.
@@ -167,6 +185,10 @@ private:
     void set(T& field, T value, void (CompanionStore::*changed)());
     // One edit of the folders, announced like an assignment to folders.
     void apply(const FolderEdit& edit);
+    // Announces the change a user operation made since `before`, when it changed anything.
+    void record(FolderChange::Operation operation, const QList<DockFolder>& before);
+    // Takes back the change from `from` to `to`, by id, and saves.
+    void revertChange(const QList<DockFolder>& from, const QList<DockFolder>& to);
     void setAvailableUpdate(std::optional<UpdateInfo> update);
     // Whether an operation may change the folder: it exists and is neither locked nor reserved. Every
     // operation on a folder starts here, so it first catches up with the library file.
@@ -191,6 +213,7 @@ private:
     std::unique_ptr<DockAppEngine> m_dockApps;
     std::unique_ptr<DockAppScheduler> m_dockAppTasks;
     std::unique_ptr<UpdateChecker> m_updates;
+    std::unique_ptr<OrvanePresenceWatch> m_orvanePresence;
 };
 
 template <typename T>

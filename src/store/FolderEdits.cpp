@@ -21,6 +21,83 @@ FolderEdit changeFolder(QUuid folderID, Change change)
     };
 }
 
+template <typename T>
+qsizetype indexOf(const QList<T>& list, const QUuid& id)
+{
+    const auto found = std::ranges::find(list, id, &T::id);
+    return found == list.end() ? -1 : std::distance(list.begin(), found);
+}
+
+// The ids of `list` that `other` holds too, in the order of `list`.
+template <typename T>
+QList<QUuid> sharedOrder(const QList<T>& list, const QList<T>& other)
+{
+    QList<QUuid> ids;
+    for (const T& element : list) {
+        if (indexOf(other, element.id) >= 0)
+            ids.append(element.id);
+    }
+    return ids;
+}
+
+// The elements of `current` named in `order` into that order, among the places they hold.
+template <typename T>
+void arrange(QList<T>& current, const QList<QUuid>& order)
+{
+    QList<qsizetype> places;
+    QList<T> ordered;
+    for (const QUuid& id : order) {
+        if (const qsizetype at = indexOf(current, id); at >= 0) {
+            places.append(at);
+            ordered.append(current[at]);
+        }
+    }
+    std::ranges::sort(places);
+    for (qsizetype i = 0; i < places.size(); ++i)
+        current[places[i]] = ordered[i];
+}
+
+// Makes `current` undergo the reverse of the change from `from` to `to`, element by element: what `to`
+// added goes, what it removed comes back after the nearest element before it that `current` still holds,
+// what it changed is given `restore(current, old, new)`, and a changed order of the shared elements is put
+// back.
+template <typename T, typename Restore>
+void revertList(QList<T>& current, const QList<T>& from, const QList<T>& to, Restore restore)
+{
+    for (const T& added : to) {
+        if (indexOf(from, added.id) < 0)
+            current.removeIf([&](const T& element) { return element.id == added.id; });
+    }
+    for (qsizetype i = 0; i < from.size(); ++i) {
+        const T& old = from[i];
+        const qsizetype inTo = indexOf(to, old.id);
+        if (inTo < 0) {
+            if (indexOf(current, old.id) >= 0)
+                continue;
+            qsizetype at = 0;
+            for (qsizetype before = i - 1; before >= 0; --before) {
+                if (const qsizetype found = indexOf(current, from[before].id); found >= 0) {
+                    at = found + 1;
+                    break;
+                }
+            }
+            current.insert(at, old);
+        } else if (old != to[inTo]) {
+            if (const qsizetype at = indexOf(current, old.id); at >= 0)
+                restore(current[at], old, to[inTo]);
+        }
+    }
+    if (const QList<QUuid> order = sharedOrder(from, to); order != sharedOrder(to, from))
+        arrange(current, order);
+}
+
+template <typename Field>
+void restoreField(Field& current, const Field& old, const Field& changed)
+{
+    if (old != changed)
+        current = old;
+}
+
 } // namespace
 
 namespace FolderEdits {
@@ -129,6 +206,23 @@ FolderEdit arrangeLike(QList<QUuid> order)
         for (qsizetype i = 0; i < places.size(); ++i)
             arranged[places[i]] = ordered[i];
         return arranged;
+    };
+}
+
+FolderEdit revert(QList<DockFolder> from, QList<DockFolder> to)
+{
+    return [from = std::move(from), to = std::move(to)](QList<DockFolder> folders) {
+        revertList(folders, from, to, [](DockFolder& current, const DockFolder& old, const DockFolder& changed) {
+            restoreField(current.name, old.name, changed.name);
+            restoreField(current.accentColorHex, old.accentColorHex, changed.accentColorHex);
+            restoreField(current.iconSymbol, old.iconSymbol, changed.iconSymbol);
+            restoreField(current.customIconData, old.customIconData, changed.customIconData);
+            restoreField(current.gridColumns, old.gridColumns, changed.gridColumns);
+            revertList(
+                current.items, old.items, changed.items,
+                [](DockFolderItem& item, const DockFolderItem& oldItem, const DockFolderItem&) { item = oldItem; });
+        });
+        return folders;
     };
 }
 

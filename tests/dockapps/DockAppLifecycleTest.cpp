@@ -239,11 +239,18 @@ TEST_F(DockAppLifecycleTest, WithoutHostInstallShowsTheCandidatesAndRebuildLogsL
     EXPECT_EQ(store.errorMessage(), missingHostMessage());
     EXPECT_FALSE(QFileInfo::exists(dockAppsDirectory()));
 
+    store.setErrorMessage(QString());
     const QString bundle = writeBareBundle(QStringLiteral("Kept.app"), folder.id);
     QCoro::waitFor(store.rebuildDockApp(folder, bundle));
     EXPECT_EQ(m_log->lines, QStringList{QStringLiteral("Orvane Companion: rebuild of '100% sure %@ %1 %s' failed: ") +
                                         missingHostMessage()});
     EXPECT_TRUE(QFileInfo::exists(bundle));
+    // The window hears of it too, once however often it fails while the alert is up.
+    const QString notice =
+        QStringLiteral("The Dock app of “100% sure %@ %1 %s” could not be updated: ") + missingHostMessage();
+    EXPECT_EQ(store.errorMessage(), notice);
+    QCoro::waitFor(store.rebuildDockApp(folder, bundle));
+    EXPECT_EQ(store.errorMessage(), notice);
 }
 
 TEST_F(DockAppLifecycleTest, StartRebuildsInstalledAppsOnlyWhenTheHostIsThere)

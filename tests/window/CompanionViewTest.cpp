@@ -12,12 +12,14 @@
 #include "ui/kit/CompanionAlert.h"
 #include "ui/kit/CompanionStyle.h"
 #include "ui/kit/ContentUnavailableView.h"
+#include "ui/kit/ProgressSpinner.h"
 #include "ui/window/FolderListModel.h"
 #include "ui/window/FolderSidebar.h"
 #include "ui/window/MASFolderDetailView.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMimeData>
@@ -25,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -181,6 +184,62 @@ INSTANTIATE_TEST_SUITE_P(Hosts, AppStoreRowTest, testing::Values(Host::Installed
                          [](const testing::TestParamInfo<Host>& info) {
                              return std::string(info.param == Host::Installed ? "Installed" : "Missing");
                          });
+
+// Guards against a Dock app task that shows nothing while it runs, and a failure only the log hears of.
+TEST_F(CompanionViewTest, ARowAndTheDockButtonShowABusyFolderUntilItsTaskEnds)
+{
+    const DockFolder work = makeFolder("Work");
+    seed({work, makeFolder("Games")});
+    open(Host::Missing);
+    auto* editor = qobject_cast<CompanionFolderDetail*>(view->detail());
+    ASSERT_TRUE(editor);
+    ASSERT_FALSE(editor->dockSpinner()->isVisible());
+    ASSERT_FALSE(view->sidebar()->busySpinner(work.id));
+
+    QTest::mouseClick(editor->dockButton(), Qt::LeftButton);
+    EXPECT_TRUE(editor->isDockAppBusy());
+    EXPECT_TRUE(editor->dockSpinner()->isVisible());
+    EXPECT_FALSE(editor->dockButton()->isEnabled());
+    EXPECT_EQ(editor->dockButton()->text(), QStringLiteral("Show in Dock"));
+    const int row = model()->rowOf(work.id);
+    EXPECT_TRUE(model()->index(row).data(FolderListModel::IsBusyRole).toBool());
+    ProgressSpinner* rowSpinner = view->sidebar()->busySpinner(work.id);
+    ASSERT_TRUE(rowSpinner);
+    EXPECT_TRUE(rowSpinner->isVisible());
+    EXPECT_TRUE(view->sidebar()->visualRect(model()->index(row)).contains(rowSpinner->geometry()));
+    EXPECT_EQ(model()->index(row).data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("Not added yet"));
+    EXPECT_FALSE(view->sidebar()->busySpinner(store->folders()[1].id));
+
+    // Without a host the install fails at its first step.
+    ASSERT_TRUE(waitUntil([&] { return !store->isDockAppBusy(work.id); }));
+    EXPECT_FALSE(editor->dockSpinner()->isVisible());
+    EXPECT_TRUE(editor->dockButton()->isEnabled());
+    EXPECT_FALSE(view->sidebar()->busySpinner(work.id));
+    EXPECT_FALSE(model()->index(row).data(FolderListModel::IsBusyRole).toBool());
+    EXPECT_TRUE(view->errorAlert());
+}
+
+// Guards against a window that notices the host come or go only when it is activated again.
+TEST_F(CompanionViewTest, TheHostInstalledOrRemovedWhileTheWindowIsOpenShowsWithinASecond)
+{
+    seed({makeFolder("Work")});
+    open(Host::Missing);
+    ASSERT_TRUE(view->orvaneMissingBanner()->isVisible());
+    ASSERT_EQ(rowNames(), QStringList{"Work"});
+
+    // The folder that holds it comes with it.
+    const QString host = home.filePath(QStringLiteral("Applications/Orvane.app"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(host).absolutePath()));
+    std::filesystem::copy(QFile::encodeName(BuildPaths::sampleHost()).toStdString(),
+                          QFile::encodeName(host).toStdString(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+    EXPECT_TRUE(waitUntil([&] { return !view->orvaneMissingBanner()->isVisible(); }, 1000));
+    EXPECT_EQ(rowNames(), (QStringList{"Orvane", "Work"}));
+
+    ASSERT_TRUE(QDir(host).removeRecursively());
+    EXPECT_TRUE(waitUntil([&] { return view->orvaneMissingBanner()->isVisible(); }, 1000));
+    EXPECT_EQ(rowNames(), QStringList{"Work"});
+}
 
 TEST_F(CompanionViewTest, RowsShowTheInstalledStateOfTheStoresScan)
 {

@@ -18,6 +18,7 @@
 #include "ui/kit/CompanionStyle.h"
 #include "ui/kit/DockButtonStyle.h"
 #include "ui/kit/FileManagerWording.h"
+#include "ui/kit/ProgressSpinner.h"
 #include "ui/kit/SemanticColors.h"
 #include "ui/kit/Symbols.h"
 
@@ -76,6 +77,8 @@ QFont title2Semibold()
 }
 
 constexpr QSizeF dockDotIconSize(dockDotDiameter + dockDotGap, dockDotDiameter);
+constexpr int dockSpinnerSize = 16;
+constexpr int dockSpinnerGap = 8;
 
 // The Dock button's dot, with part of the gap before the text drawn into the icon.
 QIcon dotIcon(const QColor& color)
@@ -157,18 +160,9 @@ CompanionFolderDetail::CompanionFolderDetail(CompanionStore& store, const QUuid&
     connect(&store, &CompanionStore::foldersChanged, this, &CompanionFolderDetail::refresh);
     connect(&store, &CompanionStore::lockedFolderIDsChanged, this, &CompanionFolderDetail::refresh);
     connect(&store, &CompanionStore::dockAppsChanged, this, &CompanionFolderDetail::refresh);
-    // The end of a Dock-app task is announced only as a change of anything (the pinning note may change
-    // with the installed set as it was); the look comes once the announcement's turn is over.
-    connect(&store, &CompanionStore::objectWillChange, this, [this] {
-        if (std::exchange(m_isRefreshQueued, true))
-            return;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_isRefreshQueued = false;
-                refresh();
-            },
-            Qt::QueuedConnection);
+    connect(&store, &CompanionStore::dockAppBusyChanged, this, [this](const QUuid& id) {
+        if (id == this->folderID())
+            refresh();
     });
 
     refreshColors();
@@ -228,7 +222,26 @@ void CompanionFolderDetail::buildHeader(QWidget* content)
                                     .arg(padding.bottom())
                                     .arg(padding.left()));
     connect(m_dockButton, &QPushButton::clicked, this, &CompanionFolderDetail::showInDock);
-    header->addWidget(m_dockButton, 0, Qt::AlignHCenter);
+    m_dockSpinner = new ProgressSpinner(content);
+    m_dockSpinner->setObjectName(QStringLiteral("dockSpinner"));
+    m_dockSpinner->setAccessibleName(localized("Working…"));
+    m_dockSpinner->setFixedSize(dockSpinnerSize, dockSpinnerSize);
+    m_dockSpinnerBalance = new QWidget(content);
+    m_dockSpinnerBalance->setFixedSize(dockSpinnerSize, dockSpinnerSize);
+    for (QWidget* hidden : {static_cast<QWidget*>(m_dockSpinner), m_dockSpinnerBalance.data()}) {
+        QSizePolicy policy = hidden->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        hidden->setSizePolicy(policy);
+        hidden->hide();
+    }
+    auto* dockRow = new QHBoxLayout;
+    dockRow->setSpacing(dockSpinnerGap);
+    dockRow->addStretch(1);
+    dockRow->addWidget(m_dockSpinnerBalance);
+    dockRow->addWidget(m_dockButton);
+    dockRow->addWidget(m_dockSpinner);
+    dockRow->addStretch(1);
+    header->addLayout(dockRow);
 
     m_pinningNote = new QLabel(content);
     m_pinningNote->setObjectName(QStringLiteral("dockPinningNote"));
@@ -412,6 +425,16 @@ bool CompanionFolderDetail::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+QPushButton* CompanionFolderDetail::dockButton() const
+{
+    return m_dockButton;
+}
+
+ProgressSpinner* CompanionFolderDetail::dockSpinner() const
+{
+    return m_dockSpinner;
+}
+
 void CompanionFolderDetail::refresh()
 {
     if (!m_store)
@@ -437,8 +460,9 @@ void CompanionFolderDetail::refresh()
     const QString pinningNote = m_store->dockPinningNote(folderID());
     // The store announces every change of anything; what concerns other folders, or leaves this one as it
     // was, changes nothing here.
+    const bool isBusy = m_store->isDockAppBusy(folderID());
     if (m_hasShown && !m_isGone && *found == m_folder && isLocked == m_isLocked && isInstalled == m_isInstalled &&
-        pinningNote == m_dockPinningNote)
+        isBusy == m_isDockAppBusy && pinningNote == m_dockPinningNote)
         return;
     const bool isFirst = !m_hasShown;
     const bool showsAll = isFirst || m_isGone;
@@ -449,10 +473,11 @@ void CompanionFolderDetail::refresh()
     m_hasShown = true;
     const DockFolder previous = std::exchange(m_folder, *found);
     const bool lockChanged = showsAll || isLocked != m_isLocked;
-    const bool installedChanged = showsAll || isInstalled != m_isInstalled;
+    const bool installedChanged = showsAll || isInstalled != m_isInstalled || isBusy != m_isDockAppBusy;
     const bool noteChanged = showsAll || pinningNote != m_dockPinningNote;
     m_isLocked = isLocked;
     m_isInstalled = isInstalled;
+    m_isDockAppBusy = isBusy;
     m_dockPinningNote = pinningNote;
 
     const bool renamed = m_folder.name != previous.name;
@@ -486,6 +511,7 @@ void CompanionFolderDetail::refreshLock()
 {
     m_nameField->setVisible(!m_isLocked);
     m_dockButton->setVisible(!m_isLocked);
+    m_dockSpinner->setVisible(m_isDockAppBusy && !m_isLocked);
     m_pinningNote->setText(m_dockPinningNote);
     m_pinningNote->setAccessibleName(m_dockPinningNote);
     m_pinningNote->setVisible(!m_isLocked && !m_dockPinningNote.isEmpty());
@@ -518,6 +544,9 @@ void CompanionFolderDetail::refreshDockButton()
     m_dockButton->setText(text);
     m_dockButton->setAccessibleName(text);
     m_dockButton->setIcon(dotIcon(dot));
+    // A second request while one runs would only queue the same work again.
+    m_dockButton->setEnabled(!m_isDockAppBusy);
+    m_dockSpinner->setVisible(m_isDockAppBusy && !m_isLocked);
 }
 
 void CompanionFolderDetail::refreshColors()

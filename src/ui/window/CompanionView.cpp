@@ -13,6 +13,7 @@
 #include "ui/kit/Symbols.h"
 #include "ui/window/FolderListModel.h"
 #include "ui/window/FolderSidebar.h"
+#include "ui/window/FolderUndoHistory.h"
 #include "ui/window/ListMove.h"
 #include "ui/window/MASFolderDetailView.h"
 #include "ui/window/OrvaneMissingBanner.h"
@@ -54,6 +55,7 @@ CompanionView::CompanionView(CompanionStore& store, QWidget* parent)
     : QWidget(parent)
     , m_store(&store)
     , m_model(new FolderListModel(this))
+    , m_undoHistory(new FolderUndoHistory(store, this))
 {
     setObjectName(QStringLiteral("companionView"));
 
@@ -119,6 +121,8 @@ CompanionView::CompanionView(CompanionStore& store, QWidget* parent)
         showDetail();
     });
     connect(&store, &CompanionStore::dockAppsChanged, this, &CompanionView::refreshHostPresence);
+    connect(&store, &CompanionStore::orvanePresenceChanged, this, &CompanionView::refreshHostPresence);
+    connect(&store, &CompanionStore::dockAppBusyChanged, this, &CompanionView::refreshRows);
     connect(&store, &CompanionStore::availableUpdateChanged, this, &CompanionView::refreshBanners);
     connect(&store, &CompanionStore::errorMessageChanged, this, &CompanionView::presentError);
 
@@ -329,9 +333,18 @@ void CompanionView::refreshRows()
         appStoreFolder.name = QStringLiteral("Orvane");
         rows.append({.folder = appStoreFolder, .isLocked = true, .isInstalled = true, .isAppStoreRow = true});
     }
-    for (const DockFolder& folder : folders)
-        rows.append({.folder = folder, .isLocked = false, .isInstalled = m_store->isDockAppInstalled(folder)});
+    QSet<QUuid> busy;
+    for (const DockFolder& folder : folders) {
+        const bool isBusy = m_store->isDockAppBusy(folder.id);
+        if (isBusy)
+            busy.insert(folder.id);
+        rows.append({.folder = folder,
+                     .isLocked = false,
+                     .isInstalled = m_store->isDockAppInstalled(folder),
+                     .isBusy = isBusy});
+    }
     m_model->setRows(std::move(rows));
+    m_sidebar->setBusyFolderIDs(busy);
     if (m_model->dropTargetedFolderID() && m_model->rowOf(*m_model->dropTargetedFolderID()) < 0)
         m_sidebar->setDropTargetedFolderID(std::nullopt);
     m_addAllToDock->setEnabled(!folders.isEmpty());
@@ -494,6 +507,8 @@ void CompanionView::moveFolders(const QList<qsizetype>& sources, qsizetype desti
 {
     if (!m_store)
         return;
-    m_store->setFolders(movedElements(m_store->folders(), sources, destination));
-    m_store->saveLibrary();
+    QList<QUuid> order;
+    for (const DockFolder& folder : movedElements(m_store->folders(), sources, destination))
+        order.append(folder.id);
+    m_store->arrangeFolders(order);
 }
