@@ -2,6 +2,7 @@
 
 #include "model/AppStoreFolder.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -186,26 +187,39 @@ FolderEdit moveItem(QUuid folderID, QUuid itemID, std::int64_t destination)
 FolderEdit arrangeLike(QList<QUuid> order)
 {
     return [order = std::move(order)](QList<DockFolder> folders) {
+        const QSet<QUuid> named(order.cbegin(), order.cend());
         QList<qsizetype> places;
         for (qsizetype i = 0; i < folders.size(); ++i) {
-            if (order.contains(folders[i].id))
+            if (named.contains(folders[i].id))
                 places.append(i);
         }
         // A file may name a folder twice: the folders with one id move together, in their order.
+        QHash<QUuid, QList<qsizetype>> byID;
+        for (const qsizetype index : std::as_const(places))
+            byID[folders[index].id].append(index);
         QList<DockFolder> ordered;
         QSet<QUuid> placed;
         for (const QUuid& id : order) {
             if (placed.contains(id))
                 continue;
             placed.insert(id);
-            std::ranges::copy_if(std::as_const(folders), std::back_inserter(ordered),
-                                 [&](const DockFolder& folder) { return folder.id == id; });
+            for (const qsizetype index : std::as_const(byID[id]))
+                ordered.append(folders[index]);
         }
         Q_ASSERT(ordered.size() == places.size());
         QList<DockFolder> arranged = folders;
         for (qsizetype i = 0; i < places.size(); ++i)
             arranged[places[i]] = ordered[i];
         return arranged;
+    };
+}
+
+FolderEdit appendFolderIfEmpty(DockFolder folder)
+{
+    return [folder = std::move(folder)](QList<DockFolder> folders) {
+        if (folders.isEmpty())
+            folders.append(folder);
+        return folders;
     };
 }
 
@@ -263,6 +277,49 @@ FolderEdit appendImported(QList<DockFolder> imported)
             folders.append(std::move(folder));
         }
         return folders;
+    };
+}
+
+FolderEdit changeLike(const QList<DockFolder>& before, const QList<DockFolder>& after)
+{
+    QHash<QUuid, const DockFolder*> earlier;
+    for (const DockFolder& folder : before)
+        earlier.insert(folder.id, &folder);
+    QSet<QUuid> kept;
+    QList<DockFolder> added;
+    QList<DockFolder> changed;
+    QList<QUuid> order;
+    for (const DockFolder& folder : after) {
+        order.append(folder.id);
+        kept.insert(folder.id);
+        if (const DockFolder* old = earlier.value(folder.id); !old)
+            added.append(folder);
+        else if (*old != folder)
+            changed.append(folder);
+    }
+    QSet<QUuid> removed;
+    for (const DockFolder& folder : before) {
+        if (!kept.contains(folder.id))
+            removed.insert(folder.id);
+    }
+    return [removed = std::move(removed), added = std::move(added), changed = std::move(changed),
+            order = std::move(order)](QList<DockFolder> folders) {
+        folders.removeIf([&](const DockFolder& folder) { return removed.contains(folder.id); });
+        for (const DockFolder& folder : changed) {
+            if (const auto found = std::ranges::find(folders, folder.id, &DockFolder::id); found != folders.end())
+                *found = folder;
+        }
+        for (const DockFolder& folder : added) {
+            if (std::ranges::find(folders, folder.id, &DockFolder::id) == folders.end())
+                folders.append(folder);
+        }
+        // Only the folders the file still holds can be arranged.
+        QSet<QUuid> ids;
+        for (const DockFolder& folder : std::as_const(folders))
+            ids.insert(folder.id);
+        QList<QUuid> present;
+        std::ranges::copy_if(order, std::back_inserter(present), [&](const QUuid& id) { return ids.contains(id); });
+        return arrangeLike(std::move(present))(std::move(folders));
     };
 }
 

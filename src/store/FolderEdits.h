@@ -39,6 +39,12 @@ FolderEdit removeItem(QUuid folderID, QUuid itemID);
 FolderEdit moveItem(QUuid folderID, QUuid itemID, std::int64_t destination);
 // The folders named in `order` into that order, among the places they hold; the others keep theirs.
 FolderEdit arrangeLike(QList<QUuid> order);
+// The folder, when there is none at all: a library is never left without one.
+FolderEdit appendFolderIfEmpty(DockFolder folder);
+// What changed from `before` to `after`, as one edit: the folders `after` no longer holds go, its new ones
+// are appended, its changed records replace theirs, and then the folders are arranged in its order. A
+// folder someone else added meanwhile stays where it stands.
+FolderEdit changeLike(const QList<DockFolder>& before, const QList<DockFolder>& after);
 // Takes back the change that turned `from` into `to`, by folder and item id, and only what that change
 // touched: folders it added go, folders it removed come back after the folder that preceded them, fields it
 // changed get their old values, items it added, removed or moved go, come back or move back. Whatever else

@@ -139,6 +139,7 @@ TEST_F(DockAppLifecycleTest, OrphansGoAfterASuccessfulLoadOnly)
     CompanionStore& store = makeStore(Host::Missing);
     const QUuid known = store.folders().first().id;
     store.saveLibrary();
+    store.waitForSaved();
     const QByteArray library = readFile(store.libraryFileURL());
     ASSERT_FALSE(library.isEmpty());
     const QString orphan = writeBareBundle(QStringLiteral("Orphan.app"), QUuid::createUuid());
@@ -176,6 +177,7 @@ TEST_F(DockAppLifecycleTest, DockAppsOfAnUnreadableLibraryOutliveAnEditAndAResta
 
     CompanionStore& store = makeStore(Host::Missing);
     store.renameFolder(store.folders().first().id, QStringLiteral("Mine"));
+    store.waitForSaved();
     EXPECT_TRUE(store.errorMessage().contains(library + QStringLiteral(".unreadable-")))
         << qPrintable(store.errorMessage());
     // The reload of what the edit wrote succeeds, so the clean-up runs.
@@ -220,6 +222,7 @@ TEST_F(DockAppLifecycleTest, ALibraryThatCannotBeReachedKeepsEveryDockAppAndIsNo
         UnprivilegedStep step;
         store.loadLibrary();
         store.renameFolder(store.folders().first().id, QStringLiteral("Edited"));
+        store.waitForSaved();
     }
     ASSERT_EQ(::chmod(libraryDirectory.constData(), 0755), 0);
 

@@ -109,9 +109,6 @@ class WindowTest(unittest.TestCase):
         self.row(session, "After Rename")
         self.assertEqual(len(session.dock_app_processes("After Rename")), 1)
 
-    # Waits for the store to save the library before it builds a Dock app for a folder the file does not
-    # hold yet; until then the file is never written and the next start removes the Dock app as an orphan.
-    @unittest.expectedFailure
     def test_the_first_show_in_dock_in_an_empty_home_outlasts_a_restart(self):
         session = self.open()
         session.select_row(self.row(session, "Dock Folder 1"))

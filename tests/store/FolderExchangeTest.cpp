@@ -135,6 +135,8 @@ TEST_F(FolderExchangeTest, ImportedFoldersMergeWithWhatTheHostWroteMeanwhile)
     const DockFolder hosts = makeFolder(QStringLiteral("Host's"));
     seedExactly(existing + QList<DockFolder>{hosts});
     ASSERT_EQ(store->importFolders(exportPath()), 1);
+    // The save applies the import to the file as the host left it.
+    store->waitForSaved();
     EXPECT_EQ(store->folders(), existing + QList<DockFolder>{hosts} + imported);
     expectSavedAsShown(*store);
 }

@@ -111,6 +111,7 @@ protected:
             ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Applications/Orvane.app"))));
         }
         store = std::make_unique<CompanionStore>(withEnvironment.paths ? withEnvironment : environment());
+        stores.append(store.get());
         view = std::make_unique<CompanionView>(*store);
         view->resize(1060, 800);
         view->show();
@@ -335,6 +336,7 @@ TEST_F(CompanionViewTest, NewFolderButtonSelectsTheNewFolderAndTheCommandDoesNot
     seed({makeFolder("Work")});
     ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Applications/Orvane.app"))));
     OrvaneCompanionApp app(environment());
+    stores.append(&app.store());
     app.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.window()));
     EXPECT_GE(app.window().minimumWidth(), 1060);

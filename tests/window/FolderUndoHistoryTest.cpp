@@ -109,6 +109,7 @@ TEST_P(FolderUndoTest, UndoRestoresTheFoldersAndRedoRepeatsTheOperationOverTheHo
     const QList<DockFolder> before = store->folders();
 
     GetParam().operation(*store, seeded);
+    store->waitForSaved();
     const QList<DockFolder> after = store->folders();
     ASSERT_NE(after, before);
     ASSERT_EQ(stack->count(), 1);
@@ -116,15 +117,18 @@ TEST_P(FolderUndoTest, UndoRestoresTheFoldersAndRedoRepeatsTheOperationOverTheHo
 
     hostWrites(withHostsChange(after));
     stack->undo();
+    store->waitForSaved();
     EXPECT_EQ(store->folders(), withHostsChange(before));
     EXPECT_EQ(foldersOnDisk(), withHostsChange(before));
 
     stack->redo();
+    store->waitForSaved();
     EXPECT_EQ(store->folders(), withHostsChange(after));
     EXPECT_EQ(foldersOnDisk(), withHostsChange(after));
 
     // And back again, without anyone writing in between.
     stack->undo();
+    store->waitForSaved();
     EXPECT_EQ(store->folders(), withHostsChange(before));
     EXPECT_EQ(foldersOnDisk(), withHostsChange(before));
 }
