@@ -5,13 +5,16 @@
 #include "platform/CompanionEnvironment.h"
 #include "platform/FreeMemory.h"
 #include "store/DockAppScheduler.h"
+#include "store/FolderExchange.h"
 #include "store/LibraryFile.h"
+#include "store/LibraryResetCopies.h"
 #include "store/Log.h"
 #include "store/OrvanePresenceWatch.h"
 #include "update/UpdateChecker.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -632,11 +635,22 @@ void CompanionStore::addAllToDock()
     }
 }
 
-void CompanionStore::resetCompanion()
+QString CompanionStore::libraryDirectory() const
 {
-    // Nothing here is reported: whatever resists removal stays on disk or in the Dock.
-    // A save under way ends before the file goes; edits not yet written go with it.
-    m_library->waitForSave();
+    return QFileInfo(libraryFileURL()).absolutePath();
+}
+
+bool CompanionStore::resetCompanion()
+{
+    // The copy holds every edit made so far, so the save under way and any still wanted end first.
+    waitForSaved();
+    // A reset by mistake can be undone by hand from the copy; without one it does not go ahead.
+    if (const LibraryResetCopies::Outcome kept = LibraryResetCopies::keepCopy(libraryFileURL(), m_environment->now());
+        kept.failure) {
+        setErrorMessage(*kept.failure);
+        return false;
+    }
+    // Nothing else is reported: whatever resists removal stays on disk or in the Dock.
     m_isReloading = true;
     m_saveWanted = false;
     m_pendingEdits.clear();
@@ -662,6 +676,45 @@ void CompanionStore::resetCompanion()
 
     m_isReloading = false;
     Q_EMIT companionReset();
+    return true;
+}
+
+// Export and import.
+
+bool CompanionStore::exportFolders(const QString& path)
+{
+    // Replacing the library file with an export of it would drop what the host keeps there.
+    if (const QFileInfo target(path), library(libraryFileURL());
+        target.exists() && library.exists() && target.canonicalFilePath() == library.canonicalFilePath()) {
+        setErrorMessage(
+            localized("“%@” is the library file itself. Choose another file to export the folders to.", {path}));
+        return false;
+    }
+    // What is exported is what the file will hold once the edits made so far are written.
+    waitForSaved();
+    QList<DockFolder> exported;
+    std::ranges::copy_if(m_folders, std::back_inserter(exported),
+                         [this](const DockFolder& folder) { return !isLocked(folder.id); });
+    if (const std::optional<QString> failure = FolderExchange::writeFolders(path, exported)) {
+        setErrorMessage(*failure);
+        return false;
+    }
+    return true;
+}
+
+qsizetype CompanionStore::importFolders(const QString& path)
+{
+    FolderExchange::ReadOutcome read = FolderExchange::readFolders(path);
+    if (!read.message.isEmpty()) {
+        setErrorMessage(read.message);
+        return 0;
+    }
+    const qsizetype count = read.folders.size();
+    const QList<DockFolder> before = m_folders;
+    apply(FolderEdits::appendImported(std::move(read.folders)));
+    record(FolderChange::Operation::ImportFolders, before);
+    saveLibrary();
+    return count;
 }
 
 // The Dock-app machinery.
