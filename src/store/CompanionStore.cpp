@@ -3,6 +3,7 @@
 #include "base/Localized.h"
 #include "dockapps/DockAppEngine.h"
 #include "platform/CompanionEnvironment.h"
+#include "platform/FreeMemory.h"
 #include "store/DockAppScheduler.h"
 #include "store/FolderExchange.h"
 #include "store/LibraryFile.h"
@@ -235,13 +236,16 @@ void CompanionStore::loadLibrary()
     // A save under way ends first: what it wrote is what the load starts from.
     m_library->waitForSave();
     m_isReloading = true;
-    const LibraryFile::Contents contents = m_library->read();
+    LibraryFile::Contents contents = m_library->read();
     setLockedFolderIDs({});
     // Edits not yet written stay, on top of what the file holds now.
     if (m_pendingEdits.isEmpty())
         m_unsavedDefault.reset();
     m_base = baseFor(contents.library ? contents.library->folders : QList<DockFolder>(), m_unsavedDefault);
     publishFolders(withPendingEdits(m_base));
+    contents.library.reset();
+    // The file's bytes, the parser's buffers and the folders before are gone by now.
+    returnFreeMemoryToSystem();
     // After a failed load the folders on screen are not the file's: their Dock apps must stay, and so must
     // those of every folder an unreadable file ever held, whose bytes were kept aside.
     if (!contents.failed) {
@@ -305,6 +309,8 @@ void CompanionStore::finishSave(const LibraryFileSaveResult& result)
             m_unsavedDefault.reset();
     }
     m_editsInSave = 0;
+    // The encoded file is gone again; below the allocator's mapping threshold its memory would stay.
+    returnFreeMemoryToSystem();
 
     if (!m_quitting) {
         // Someone else's write came in through the merge: the window shows what the file holds now, with
@@ -511,13 +517,13 @@ void CompanionStore::addItems(const QList<QUrl>& urls, const QUuid& folderID)
 {
     if (!isTarget(folderID))
         return;
-    QSet<QUrl> present;
+    QSet<ItemURL> present;
     for (const DockFolderItem& item : findFolder(folderID)->items)
         present.insert(item.url);
     QList<DockFolderItem> added;
     for (const QUrl& url : urls) {
         // An item without a usable URL would make the written library unreadable, losing every folder.
-        if (url.isValid() && !url.isEmpty() && !present.contains(url))
+        if (url.isValid() && !url.isEmpty() && !present.contains(ItemURL(url)))
             added.append(itemForURL(url));
     }
     const QList<DockFolder> before = m_folders;

@@ -153,7 +153,7 @@ FolderEdit setGridColumns(QUuid folderID, std::optional<std::int64_t> columns)
 FolderEdit addItems(QUuid folderID, QList<DockFolderItem> items)
 {
     return changeFolder(folderID, [items = std::move(items)](DockFolder& folder) {
-        QSet<QUrl> present;
+        QSet<ItemURL> present;
         for (const DockFolderItem& item : std::as_const(folder.items))
             present.insert(item.url);
         std::ranges::copy_if(items, std::back_inserter(folder.items),

@@ -187,7 +187,7 @@ void HostWindow::showFolder(const DockFolderLibrary& library)
     for (const DockFolderItem& item : folder->items) {
         const ItemIcon icon = iconFor(item);
         auto* cell = new QListWidgetItem(icon.icon, item.name, m_grid);
-        cell->setData(urlRole, item.url);
+        cell->setData(urlRole, item.url.toUrl());
         cell->setToolTip(item.url.toDisplayString(QUrl::PreferLocalFile));
         m_status.items.append(item.name);
         m_status.icons.append(icon.source);
