@@ -2,6 +2,7 @@
 
 #include "app/AboutText.h"
 #include "app/AppIdentity.h"
+#include "app/FolderFileDialogs.h"
 #include "app/UpdateOnActivation.h"
 #include "app/WindowActivation.h"
 #include "base/Localized.h"
@@ -101,6 +102,14 @@ void OrvaneCompanionApp::buildWindow()
     m_newFolder->setShortcut(QKeySequence::New);
     m_newFolder->setShortcutContext(Qt::ApplicationShortcut);
     connect(m_newFolder, &QAction::triggered, m_store.get(), [store = m_store.get()] { store->addFolder(); });
+    file->addSeparator();
+    m_folderFileDialogs = std::make_unique<FolderFileDialogs>(*m_store, m_window.get());
+    m_exportFolders = file->addAction(localized("Export Folders…"));
+    m_exportFolders->setObjectName(QStringLiteral("exportFoldersCommand"));
+    connect(m_exportFolders, &QAction::triggered, m_folderFileDialogs.get(), &FolderFileDialogs::chooseExportFile);
+    m_importFolders = file->addAction(localized("Import Folders…"));
+    m_importFolders->setObjectName(QStringLiteral("importFoldersCommand"));
+    connect(m_importFolders, &QAction::triggered, m_folderFileDialogs.get(), &FolderFileDialogs::chooseImportFile);
     file->addSeparator();
     QAction* quit = file->addAction(localized("Quit Orvane Companion"));
     quit->setShortcut(QKeySequence::Quit);

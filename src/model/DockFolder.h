@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ItemURL.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -16,7 +18,7 @@ struct DockFolderItem
 
     QUuid id{};
     QString name{};
-    QUrl url{};
+    ItemURL url{};
     std::optional<QByteArray> bookmarkData{};
     Kind kind = Kind::File;
 

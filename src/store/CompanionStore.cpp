@@ -3,14 +3,18 @@
 #include "base/Localized.h"
 #include "dockapps/DockAppEngine.h"
 #include "platform/CompanionEnvironment.h"
+#include "platform/FreeMemory.h"
 #include "store/DockAppScheduler.h"
+#include "store/FolderExchange.h"
 #include "store/LibraryFile.h"
+#include "store/LibraryResetCopies.h"
 #include "store/Log.h"
 #include "store/OrvanePresenceWatch.h"
 #include "update/UpdateChecker.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -232,13 +236,16 @@ void CompanionStore::loadLibrary()
     // A save under way ends first: what it wrote is what the load starts from.
     m_library->waitForSave();
     m_isReloading = true;
-    const LibraryFile::Contents contents = m_library->read();
+    LibraryFile::Contents contents = m_library->read();
     setLockedFolderIDs({});
     // Edits not yet written stay, on top of what the file holds now.
     if (m_pendingEdits.isEmpty())
         m_unsavedDefault.reset();
     m_base = baseFor(contents.library ? contents.library->folders : QList<DockFolder>(), m_unsavedDefault);
     publishFolders(withPendingEdits(m_base));
+    contents.library.reset();
+    // The file's bytes, the parser's buffers and the folders before are gone by now.
+    returnFreeMemoryToSystem();
     // After a failed load the folders on screen are not the file's: their Dock apps must stay, and so must
     // those of every folder an unreadable file ever held, whose bytes were kept aside.
     if (!contents.failed) {
@@ -302,6 +309,8 @@ void CompanionStore::finishSave(const LibraryFileSaveResult& result)
             m_unsavedDefault.reset();
     }
     m_editsInSave = 0;
+    // The encoded file is gone again; below the allocator's mapping threshold its memory would stay.
+    returnFreeMemoryToSystem();
 
     if (!m_quitting) {
         // Someone else's write came in through the merge: the window shows what the file holds now, with
@@ -508,13 +517,13 @@ void CompanionStore::addItems(const QList<QUrl>& urls, const QUuid& folderID)
 {
     if (!isTarget(folderID))
         return;
-    QSet<QUrl> present;
+    QSet<ItemURL> present;
     for (const DockFolderItem& item : findFolder(folderID)->items)
         present.insert(item.url);
     QList<DockFolderItem> added;
     for (const QUrl& url : urls) {
         // An item without a usable URL would make the written library unreadable, losing every folder.
-        if (url.isValid() && !url.isEmpty() && !present.contains(url))
+        if (url.isValid() && !url.isEmpty() && !present.contains(ItemURL(url)))
             added.append(itemForURL(url));
     }
     const QList<DockFolder> before = m_folders;
@@ -626,11 +635,22 @@ void CompanionStore::addAllToDock()
     }
 }
 
-void CompanionStore::resetCompanion()
+QString CompanionStore::libraryDirectory() const
 {
-    // Nothing here is reported: whatever resists removal stays on disk or in the Dock.
-    // A save under way ends before the file goes; edits not yet written go with it.
-    m_library->waitForSave();
+    return QFileInfo(libraryFileURL()).absolutePath();
+}
+
+bool CompanionStore::resetCompanion()
+{
+    // The copy holds every edit made so far, so the save under way and any still wanted end first.
+    waitForSaved();
+    // A reset by mistake can be undone by hand from the copy; without one it does not go ahead.
+    if (const LibraryResetCopies::Outcome kept = LibraryResetCopies::keepCopy(libraryFileURL(), m_environment->now());
+        kept.failure) {
+        setErrorMessage(*kept.failure);
+        return false;
+    }
+    // Nothing else is reported: whatever resists removal stays on disk or in the Dock.
     m_isReloading = true;
     m_saveWanted = false;
     m_pendingEdits.clear();
@@ -656,6 +676,45 @@ void CompanionStore::resetCompanion()
 
     m_isReloading = false;
     Q_EMIT companionReset();
+    return true;
+}
+
+// Export and import.
+
+bool CompanionStore::exportFolders(const QString& path)
+{
+    // Replacing the library file with an export of it would drop what the host keeps there.
+    if (const QFileInfo target(path), library(libraryFileURL());
+        target.exists() && library.exists() && target.canonicalFilePath() == library.canonicalFilePath()) {
+        setErrorMessage(
+            localized("“%@” is the library file itself. Choose another file to export the folders to.", {path}));
+        return false;
+    }
+    // What is exported is what the file will hold once the edits made so far are written.
+    waitForSaved();
+    QList<DockFolder> exported;
+    std::ranges::copy_if(m_folders, std::back_inserter(exported),
+                         [this](const DockFolder& folder) { return !isLocked(folder.id); });
+    if (const std::optional<QString> failure = FolderExchange::writeFolders(path, exported)) {
+        setErrorMessage(*failure);
+        return false;
+    }
+    return true;
+}
+
+qsizetype CompanionStore::importFolders(const QString& path)
+{
+    FolderExchange::ReadOutcome read = FolderExchange::readFolders(path);
+    if (!read.message.isEmpty()) {
+        setErrorMessage(read.message);
+        return 0;
+    }
+    const qsizetype count = read.folders.size();
+    const QList<DockFolder> before = m_folders;
+    apply(FolderEdits::appendImported(std::move(read.folders)));
+    record(FolderChange::Operation::ImportFolders, before);
+    saveLibrary();
+    return count;
 }
 
 // The Dock-app machinery.

@@ -132,9 +132,20 @@ public:
     void undoChange(const FolderChange& change);
     void redoChange(const FolderChange& change);
 
+    // Export and import, in the library file's own format. Failures land in errorMessage.
+    // The folders as they stand (locked ones left out) to a file of the user's; whether it was written.
+    bool exportFolders(const QString& path);
+    // The folders of a library file appended after the existing ones, ids that clash renewed, and saved; a
+    // file that gives none changes nothing. How many folders were added.
+    qsizetype importFolders(const QString& path);
+
     // Bulk actions.
     void addAllToDock();
-    void resetCompanion();
+    // Keeps a dated copy of the library file beside it first (LibraryResetCopies); when that fails nothing
+    // is reset, errorMessage says why and the result is false.
+    bool resetCompanion();
+    // Where the reset keeps its copies.
+    QString libraryDirectory() const;
 
     // The Dock-app machinery, and the operations views call on the store.
     DockAppEngine& dockApps() { return *m_dockApps; }

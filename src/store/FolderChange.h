@@ -21,6 +21,7 @@ struct FolderChange
         AddItems,
         RemoveItem,
         MoveItem,
+        ImportFolders,
     };
 
     Operation operation = Operation::EditFolder;

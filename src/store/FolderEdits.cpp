@@ -1,5 +1,7 @@
 #include "store/FolderEdits.h"
 
+#include "model/AppStoreFolder.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -151,7 +153,7 @@ FolderEdit setGridColumns(QUuid folderID, std::optional<std::int64_t> columns)
 FolderEdit addItems(QUuid folderID, QList<DockFolderItem> items)
 {
     return changeFolder(folderID, [items = std::move(items)](DockFolder& folder) {
-        QSet<QUrl> present;
+        QSet<ItemURL> present;
         for (const DockFolderItem& item : std::as_const(folder.items))
             present.insert(item.url);
         std::ranges::copy_if(items, std::back_inserter(folder.items),
@@ -234,6 +236,46 @@ FolderEdit revert(QList<DockFolder> from, QList<DockFolder> to)
                 current.items, old.items, changed.items,
                 [](DockFolderItem& item, const DockFolderItem& oldItem, const DockFolderItem&) { item = oldItem; });
         });
+        return folders;
+    };
+}
+
+FolderEdit appendImported(QList<DockFolder> imported)
+{
+    // A spare id for every folder and item, taken only where the original clashes.
+    struct Spare
+    {
+        QUuid folder;
+        QList<QUuid> items;
+    };
+    QList<Spare> spares;
+    for (const DockFolder& folder : std::as_const(imported)) {
+        Spare spare{.folder = QUuid::createUuid(), .items = {}};
+        for (qsizetype i = 0; i < folder.items.size(); ++i)
+            spare.items.append(QUuid::createUuid());
+        spares.append(std::move(spare));
+    }
+    return [imported = std::move(imported), spares = std::move(spares)](QList<DockFolder> folders) {
+        QSet<QUuid> folderIDs{appStoreFolderID()};
+        QSet<QUuid> itemIDs;
+        for (const DockFolder& folder : std::as_const(folders)) {
+            folderIDs.insert(folder.id);
+            for (const DockFolderItem& item : folder.items)
+                itemIDs.insert(item.id);
+        }
+        for (qsizetype f = 0; f < imported.size(); ++f) {
+            DockFolder folder = imported[f];
+            if (folderIDs.contains(folder.id))
+                folder.id = spares[f].folder;
+            folderIDs.insert(folder.id);
+            for (qsizetype i = 0; i < folder.items.size(); ++i) {
+                QUuid& id = folder.items[i].id;
+                if (itemIDs.contains(id))
+                    id = spares[f].items[i];
+                itemIDs.insert(id);
+            }
+            folders.append(std::move(folder));
+        }
         return folders;
     };
 }

@@ -51,5 +51,9 @@ FolderEdit changeLike(const QList<DockFolder>& before, const QList<DockFolder>& 
 // the folders hold when the edit is applied (another writer's changes) stays. Swapped, it makes the change
 // again.
 FolderEdit revert(QList<DockFolder> from, QList<DockFolder> to);
+// The folders of another library, appended in their order. A folder id that the folders already hold (or
+// that an earlier appended folder took, or that is the App Store folder's) is renewed, and so is an item id
+// held by any folder; the new ids are chosen when the edit is made, so every application gives the same.
+FolderEdit appendImported(QList<DockFolder> imported);
 
 } // namespace FolderEdits

@@ -86,6 +86,7 @@ LibraryFileSnapshot readSnapshot(const QString& path, QByteArray buffer = {})
         const bool unchanged = after && identityOf(*after) == identityOf(file.status());
         snapshot.status = LibraryFileSnapshot::Status::Read;
         snapshot.bytes = std::move(buffer);
+        snapshot.digest = ContentDigest::of(snapshot.bytes);
         // The identity stands for these bytes only when nothing wrote the file while it was read, and
         // only for a plain file that the name itself led to (a link's target can change behind it).
         if (unchanged && S_ISREG(status.st_mode) && status.st_dev == file.status().st_dev &&
@@ -134,17 +135,18 @@ LibraryFile::Contents LibraryFile::read()
     waitForSave();
     m_pendingCheck.stop();
     m_reportNextCheck = false;
-    return adopt(readSnapshot(path(), takeSpareBytes()));
+    return adopt(readSnapshot(path(), QByteArray()));
 }
 
 LibraryFile::Contents LibraryFile::adopt(LibraryFileSnapshot snapshot)
 {
-    keepSpareBytes(std::move(m_snapshot.bytes));
     m_snapshot = std::move(snapshot);
 
     Contents contents;
     if (m_snapshot.status == LibraryFileSnapshot::Status::Read)
         contents.library = m_codec.decode(m_snapshot.bytes);
+    // Only the digest stays.
+    m_snapshot.bytes = QByteArray();
     contents.failed = m_snapshot.status == LibraryFileSnapshot::Status::Unreadable ||
                       (m_snapshot.status == LibraryFileSnapshot::Status::Read && !contents.library);
     // Until a read succeeds, the file may hold folders this program cannot read; keep them safe.
@@ -166,7 +168,6 @@ bool LibraryFile::changedOnDisk()
 {
     waitForSave();
     if (std::optional<LibraryFileSnapshot> current = changedSnapshot()) {
-        keepSpareBytes(std::move(current->bytes));
         return true;
     }
     return false;
@@ -181,14 +182,13 @@ std::optional<LibraryFileSnapshot> LibraryFile::changedSnapshot()
         if (::lstat(QFile::encodeName(path()).constData(), &status) == 0 && identityOf(status) == m_snapshot.identity)
             return std::nullopt;
     }
-    LibraryFileSnapshot current = readSnapshot(path(), takeSpareBytes());
+    LibraryFileSnapshot current = readSnapshot(path(), QByteArray());
     if (!current.sameContent(m_snapshot))
         return current;
     if (current.status == LibraryFileSnapshot::Status::Read) {
         m_snapshot.identity = current.identity;
         m_snapshot.identityKnown = current.identityKnown;
     }
-    keepSpareBytes(std::move(current.bytes));
     return std::nullopt;
 }
 
@@ -325,10 +325,9 @@ LibraryFile::SaveResult LibraryFile::saveNow(const SaveJob& job)
             return result;
         }
         // The file under the name is the one just renamed there, in the state fstat saw after the rename.
-        keepSpareBytes(std::move(m_snapshot.bytes));
         m_snapshot = LibraryFileSnapshot();
         m_snapshot.status = LibraryFileSnapshot::Status::Read;
-        m_snapshot.bytes = json;
+        m_snapshot.digest = ContentDigest::of(json);
         if (committed.st_ino != 0) {
             m_snapshot.identity = identityOf(committed);
             m_snapshot.identityKnown = true;
@@ -423,16 +422,4 @@ void LibraryFile::checkAfterEvents()
     }
     if (std::exchange(m_reportNextCheck, false) || changedOnDisk())
         Q_EMIT changedOutside();
-}
-
-QByteArray LibraryFile::takeSpareBytes()
-{
-    return std::exchange(m_spareBytes, QByteArray());
-}
-
-void LibraryFile::keepSpareBytes(QByteArray&& bytes)
-{
-    // Bytes shared with someone else (the codec keeps what it wrote) cannot be written into.
-    if (bytes.isDetached() && bytes.capacity() > m_spareBytes.capacity())
-        m_spareBytes = std::move(bytes);
 }

@@ -154,15 +154,10 @@ private:
     // The path of the kept copy, empty text when there was no file to keep, nothing when the write must not
     // go ahead (with the reason in `message`).
     std::optional<QString> keepUnreadableFile(QString& message);
-    // Memory for the next read of the file, taken from bytes no longer needed.
-    QByteArray takeSpareBytes();
-    void keepSpareBytes(QByteArray&& bytes);
 
     Options m_options;
     LibraryCodec m_codec;
     LibraryFileSnapshot m_snapshot;
-    // A buffer the size of the file, so that a read of it does not fault in fresh memory each time.
-    QByteArray m_spareBytes;
     // Set after a read that found the file but could not read it, until a read succeeds or the file's bytes
     // have been kept aside before it is overwritten.
     bool m_unreadable = false;

@@ -107,32 +107,37 @@ std::optional<ReplacingWrite> ReplacingWrite::prepare(const QString& name, const
         error = systemError(errno);
         return std::nullopt;
     }
+    // Named now, so that the commit after the caller's last look is the rename alone.
+    if (!write.giveTemporaryName(error))
+        return std::nullopt;
     return write;
+}
+
+bool ReplacingWrite::giveTemporaryName(QString& error)
+{
+    if (!m_temporaryName.isEmpty())
+        return true;
+    // rename(2) needs a name, and linkat(2) cannot replace one.
+    const QByteArray source = "/proc/self/fd/" + QByteArray::number(m_descriptor);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = temporaryNameFor(m_path);
+        if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, QFile::encodeName(name).constData(), AT_SYMLINK_FOLLOW) ==
+            0) {
+            m_temporaryName = name;
+            return true;
+        }
+        if (errno != EEXIST) {
+            error = systemError(errno);
+            return false;
+        }
+    }
+    error = systemError(EEXIST);
+    return false;
 }
 
 bool ReplacingWrite::commit(QString& error, struct stat& committed)
 {
     const QByteArray target = QFile::encodeName(m_path);
-    if (m_temporaryName.isEmpty()) {
-        // A name for the nameless file first: rename(2) needs one, and linkat(2) cannot replace.
-        const QByteArray source = "/proc/self/fd/" + QByteArray::number(m_descriptor);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QString name = temporaryNameFor(m_path);
-            if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, QFile::encodeName(name).constData(),
-                         AT_SYMLINK_FOLLOW) == 0) {
-                m_temporaryName = name;
-                break;
-            }
-            if (errno != EEXIST) {
-                error = systemError(errno);
-                return false;
-            }
-        }
-        if (m_temporaryName.isEmpty()) {
-            error = systemError(EEXIST);
-            return false;
-        }
-    }
     if (::rename(QFile::encodeName(m_temporaryName).constData(), target.constData()) != 0) {
         error = systemError(errno);
         return false;

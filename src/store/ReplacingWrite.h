@@ -7,10 +7,10 @@
 #include <sys/stat.h>
 
 // A whole new file put in place of another under one name: the bytes are written to a file without a
-// name in the same directory and synced first, so that the name holds the old file or the new one, never
-// part of either, whatever ends the process. Between writing and committing, the caller can look once
-// more at what stands under the name (the last look before the rename), which a plain atomic save
-// does not let it do.
+// name in the same directory and synced first, then given a temporary name, so that the name holds the old
+// file or the new one, never part of either, whatever ends the process. Between writing and committing, the caller can
+// look once more at what stands under the name (the last look before the rename), which a plain atomic save does not
+// let it do.
 class ReplacingWrite
 {
 public:
@@ -32,6 +32,8 @@ public:
 
 private:
     ReplacingWrite(QString path, int descriptor, QString temporaryName);
+    // Links the nameless file under a temporary name beside the target.
+    bool giveTemporaryName(QString& error);
 
     QString m_path;
     int m_descriptor = -1;

@@ -5,6 +5,7 @@
 #include "model/AppStoreFolder.h"
 #include "platform/PlistMainBundle.h"
 #include "platform/ProcessTable.h"
+#include "store/LibraryResetCopies.h"
 #include "store/StoreTesting.h"
 #include "support/BuildPaths.h"
 #include "ui/editor/CompanionFolderDetail.h"
@@ -399,10 +400,11 @@ TEST_F(CompanionViewTest, ResetDialogCancelChangesNothingAndResetStartsOver)
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(view->isConfirmingReset());
     EXPECT_EQ(dialog->title(), QStringLiteral("Reset Companion?"));
-    EXPECT_EQ(
-        dialog->message(),
-        QStringLiteral("This removes all Companion folders, their Dock icons, and Companion data. The free Orvane "
-                       "folder is unaffected. This cannot be undone."));
+    EXPECT_EQ(dialog->message(),
+              QStringLiteral("This removes all Companion folders, their Dock icons, and Companion data. The free "
+                             "Orvane folder is unaffected. This cannot be undone. Before that, a dated copy of the "
+                             "library file is kept in “") +
+                  libraryDirectory() + QStringLiteral("”, where the newest 5 copies stay."));
     QPushButton* cancel = buttonWithText(dialog, QStringLiteral("Cancel"));
     ASSERT_TRUE(cancel);
     EXPECT_EQ(dialog->buttonRole(cancel), CompanionAlert::ButtonRole::Cancel);
@@ -421,6 +423,8 @@ TEST_F(CompanionViewTest, ResetDialogCancelChangesNothingAndResetStartsOver)
     ASSERT_EQ(store->folders().size(), 1);
     EXPECT_NE(store->folders().first().id, folders[0].id);
     EXPECT_EQ(view->selection(), store->folders().first().id);
+    // The library as it was is kept beside it.
+    EXPECT_EQ(LibraryResetCopies::copies(libraryPath()).size(), 1);
 }
 
 TEST_F(CompanionViewTest, ErrorAlertShowsTheMessageVerbatimAndOKClearsIt)

@@ -17,6 +17,7 @@
 #include "ui/kit/CompanionCardBackground.h"
 #include "ui/kit/CompanionStyle.h"
 #include "ui/kit/DockButtonStyle.h"
+#include "ui/kit/FileManagerWording.h"
 #include "ui/kit/ProgressSpinner.h"
 #include "ui/kit/SemanticColors.h"
 #include "ui/kit/Symbols.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -38,6 +40,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -240,6 +243,14 @@ void CompanionFolderDetail::buildHeader(QWidget* content)
     dockRow->addStretch(1);
     header->addLayout(dockRow);
 
+    m_pinningNote = new QLabel(content);
+    m_pinningNote->setObjectName(QStringLiteral("dockPinningNote"));
+    m_pinningNote->setFont(TextStyles::caption());
+    m_pinningNote->setAlignment(Qt::AlignCenter);
+    m_pinningNote->setWordWrap(true);
+    m_pinningNote->hide();
+    header->addWidget(m_pinningNote);
+
     m_lockedName = new QLabel(content);
     m_lockedName->setObjectName(QStringLiteral("lockedFolderName"));
     m_lockedName->setFont(title2Semibold());
@@ -359,7 +370,7 @@ void CompanionFolderDetail::buildActionsMenu()
 {
     m_actionsMenu = new QMenu(this);
     m_actionsMenu->setObjectName(QStringLiteral("folderActionsMenu"));
-    m_revealAction = m_actionsMenu->addAction(localized("Reveal in Finder"));
+    m_revealAction = m_actionsMenu->addAction(FileManagerWording::showInFileManager());
     m_revealAction->setObjectName(QStringLiteral("revealInFinder"));
     connect(m_revealAction, &QAction::triggered, this, &CompanionFolderDetail::revealInFinder);
     m_removeSeparator = m_actionsMenu->addSeparator();
@@ -446,11 +457,12 @@ void CompanionFolderDetail::refresh()
     }
     const bool isLocked = m_store->isLocked(folderID());
     const bool isInstalled = m_store->isDockAppInstalled(*found);
+    const QString pinningNote = m_store->dockPinningNote(folderID());
     // The store announces every change of anything; what concerns other folders, or leaves this one as it
     // was, changes nothing here.
     const bool isBusy = m_store->isDockAppBusy(folderID());
     if (m_hasShown && !m_isGone && *found == m_folder && isLocked == m_isLocked && isInstalled == m_isInstalled &&
-        isBusy == m_isDockAppBusy)
+        isBusy == m_isDockAppBusy && pinningNote == m_dockPinningNote)
         return;
     const bool isFirst = !m_hasShown;
     const bool showsAll = isFirst || m_isGone;
@@ -462,9 +474,11 @@ void CompanionFolderDetail::refresh()
     const DockFolder previous = std::exchange(m_folder, *found);
     const bool lockChanged = showsAll || isLocked != m_isLocked;
     const bool installedChanged = showsAll || isInstalled != m_isInstalled || isBusy != m_isDockAppBusy;
+    const bool noteChanged = showsAll || pinningNote != m_dockPinningNote;
     m_isLocked = isLocked;
     m_isInstalled = isInstalled;
     m_isDockAppBusy = isBusy;
+    m_dockPinningNote = pinningNote;
 
     const bool renamed = m_folder.name != previous.name;
     if (showsAll || renamed) {
@@ -481,7 +495,7 @@ void CompanionFolderDetail::refresh()
     m_gridPicker->setColumns(m_folder.gridColumns);
     m_itemsGrid->setItems(m_folder.items);
     m_itemCount->setText(QLocale().toString(m_folder.items.size()));
-    if (lockChanged)
+    if (lockChanged || noteChanged)
         refreshLock();
     if (installedChanged) {
         m_revealAction->setEnabled(m_isInstalled);
@@ -498,6 +512,9 @@ void CompanionFolderDetail::refreshLock()
     m_nameField->setVisible(!m_isLocked);
     m_dockButton->setVisible(!m_isLocked);
     m_dockSpinner->setVisible(m_isDockAppBusy && !m_isLocked);
+    m_pinningNote->setText(m_dockPinningNote);
+    m_pinningNote->setAccessibleName(m_dockPinningNote);
+    m_pinningNote->setVisible(!m_isLocked && !m_dockPinningNote.isEmpty());
     m_lockedName->setVisible(m_isLocked);
     m_lockedPill->setVisible(m_isLocked);
     m_appearance->setVisible(!m_isLocked);
@@ -543,6 +560,7 @@ void CompanionFolderDetail::refreshColors()
     m_revealAction->setIcon(Symbols::icon(u"finder", SemanticColors::label(scheme)));
     m_removeAction->setIcon(Symbols::icon(u"trash", CompanionStyle::destructiveColor(scheme)));
     SemanticColors::setTextColor(m_lockedName, SemanticColors::label(scheme));
+    SemanticColors::setTextColor(m_pinningNote, SemanticColors::readableSecondaryLabel(scheme));
     refreshDockButton();
 }
 

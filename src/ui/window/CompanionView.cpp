@@ -3,6 +3,7 @@
 #include "base/Localized.h"
 #include "model/AppStoreFolder.h"
 #include "store/CompanionStore.h"
+#include "store/LibraryResetCopies.h"
 #include "ui/editor/CompanionFolderDetail.h"
 #include "ui/kit/ColorScheme.h"
 #include "ui/kit/CompanionAlert.h"
@@ -20,9 +21,11 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QDir>
 #include <QEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -239,13 +242,17 @@ void CompanionView::addFolderAndSelect()
 
 void CompanionView::confirmReset()
 {
-    if (m_resetDialog)
+    if (m_resetDialog || !m_store)
         return;
     m_isConfirmingReset = true;
-    auto* dialog = new CompanionAlert(localized("Reset Companion?"),
-                                      localized("This removes all Companion folders, their Dock icons, and Companion "
-                                                "data. The free Orvane folder is unaffected. This cannot be undone."),
-                                      this);
+    const QString message =
+        localized("This removes all Companion folders, their Dock icons, and Companion data. The free Orvane "
+                  "folder is unaffected. This cannot be undone.") +
+        u' ' +
+        localized("Before that, a dated copy of the library file is kept in “%@”, where the newest %lld copies stay.",
+                  {QDir::toNativeSeparators(m_store->libraryDirectory()),
+                   QLocale().toString(LibraryResetCopies::keptCopies)});
+    auto* dialog = new CompanionAlert(localized("Reset Companion?"), message, this);
     m_resetDialog = dialog;
     dialog->setObjectName(QStringLiteral("resetConfirmation"));
     QPushButton* reset = dialog->addButton(localized("Reset Everything"), CompanionAlert::ButtonRole::Destructive);
@@ -255,8 +262,9 @@ void CompanionView::confirmReset()
     connect(dialog, &CompanionAlert::buttonClicked, this, [this, reset](QPushButton* button) {
         if (button != reset || !m_store)
             return;
-        m_store->resetCompanion();
-        setSelection(m_store->firstFolderID());
+        // A reset that could not keep its copy did nothing, and the error alert says why.
+        if (m_store->resetCompanion())
+            setSelection(m_store->firstFolderID());
     });
     connect(dialog, &QDialog::finished, this, [this, dialog] {
         m_isConfirmingReset = false;

@@ -110,6 +110,8 @@ QString FolderUndoHistory::actionName(FolderChange::Operation operation)
         return localized("Remove Item");
     case Operation::MoveItem:
         return localized("Move Item");
+    case Operation::ImportFolders:
+        return localized("Import Folders");
     }
     return {};
 }
