@@ -49,6 +49,8 @@ bool isReachable(const QRect& frame)
 CompanionEnvironment withDrawingServices(CompanionEnvironment environment)
 {
     FileIconCache::shared().setFileIcons(environment.fileIcons);
+    // The first folder shown must not wait for Qt's image plugins or for threads to be made.
+    FileIconCache::shared().warmUp();
     Symbols::setMainBundle(environment.mainBundle);
     return environment;
 }
