@@ -173,7 +173,9 @@ QStringList DockAppEngine::orvaneCandidatePaths() const
         m_environment.paths->homeDirectory() + QStringLiteral("/Applications/Orvane.app"),
     };
     if (m_environment.workspace) {
-        if (const auto found = m_environment.workspace->urlForApplication(orvaneBundleIdentifier()))
+        // The Dock apps are copies of the host under other identifiers: their folder never holds the host.
+        if (const auto found =
+                m_environment.workspace->urlForApplication(orvaneBundleIdentifier(), {dockAppDirectoryPath()}))
             candidates.append(*found);
     }
     QStringList unique;
@@ -425,12 +427,27 @@ QStringList DockAppEngine::dockAppDirectoryBundlePaths() const
     return bundles;
 }
 
+QList<DockAppEngine::Bundle> DockAppEngine::scanDockAppDirectory() const
+{
+    QList<Bundle> scan;
+    for (QString& path : dockAppDirectoryBundlePaths()) {
+        std::optional<QUuid> id = dockFolderID(path);
+        scan.append({.path = std::move(path), .folderID = id});
+    }
+    return scan;
+}
+
 QHash<QUuid, QStringList> DockAppEngine::installedDockAppPaths() const
 {
+    return installedDockAppPaths(scanDockAppDirectory());
+}
+
+QHash<QUuid, QStringList> DockAppEngine::installedDockAppPaths(const QList<Bundle>& scan)
+{
     QHash<QUuid, QStringList> installed;
-    for (const QString& bundle : dockAppDirectoryBundlePaths()) {
-        if (const std::optional<QUuid> id = dockFolderID(bundle))
-            installed[*id].append(bundle);
+    for (const Bundle& bundle : scan) {
+        if (bundle.folderID)
+            installed[*bundle.folderID].append(bundle.path);
     }
     return installed;
 }
@@ -594,13 +611,26 @@ QCoro::Task<> DockAppEngine::rebuildDockApp(DockFolder folder, QString dockAppPa
 
 void DockAppEngine::removeOrphanedDockApps(const QSet<QUuid>& knownFolderIDs)
 {
-    for (const QString& bundle : dockAppDirectoryBundlePaths()) {
-        const std::optional<QUuid> id = dockFolderID(bundle);
+    removeOrphanedDockApps(knownFolderIDs, scanDockAppDirectory());
+}
+
+QList<DockAppEngine::Bundle> DockAppEngine::removeOrphanedDockApps(const QSet<QUuid>& knownFolderIDs,
+                                                                   QList<Bundle> scan)
+{
+    scan.removeIf([&](const Bundle& bundle) {
         // A bundle without a readable id is not known to be ours.
-        if (!id || knownFolderIDs.contains(*id))
-            continue;
-        discardBundle(bundle, id);
-    }
+        if (!bundle.folderID || knownFolderIDs.contains(*bundle.folderID))
+            return false;
+        discardBundle(bundle.path, bundle.folderID);
+        // One that resisted is still there, and still shows as installed.
+        return !somethingExistsAt(bundle.path);
+    });
+    removeOrphanedLaunchers(knownFolderIDs);
+    return scan;
+}
+
+void DockAppEngine::removeOrphanedLaunchers(const QSet<QUuid>& knownFolderIDs)
+{
     // A launcher whose bundle went some other way is ours by its name alone.
     if (!m_environment.launchers)
         return;

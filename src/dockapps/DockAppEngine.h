@@ -60,8 +60,19 @@ public:
 
     // Every ".app" entry directly inside the Dock apps directory, whoever it belongs to.
     QStringList dockAppDirectoryBundlePaths() const;
-    // One scan of the Dock apps directory: the bundles of each folder id found there.
+    // A bundle in the Dock apps directory and the folder id its Info.plist names, if it names one.
+    struct Bundle
+    {
+        QString path;
+        std::optional<QUuid> folderID;
+        bool operator==(const Bundle&) const = default;
+    };
+    // One listing of the Dock apps directory, each Info.plist read once: what a start-up or a reload hands
+    // to the orphan clean-up and then to the installed set, so that neither reads the bundles again.
+    QList<Bundle> scanDockAppDirectory() const;
+    // The bundles of each folder id found there, from a scan of its own or from the one given.
     QHash<QUuid, QStringList> installedDockAppPaths() const;
+    static QHash<QUuid, QStringList> installedDockAppPaths(const QList<Bundle>& scan);
     QStringList dockAppPaths(const QUuid& folderID) const;
 
     // The desktop's launcher of the folder's Dock app (its menu entry and icon), where the desktop has
@@ -89,6 +100,8 @@ public:
     // Deletes the Dock apps and launchers whose folder id is not among the known ones; bundles without a
     // readable id stay.
     void removeOrphanedDockApps(const QSet<QUuid>& knownFolderIDs);
+    // The same over a scan made before; gives back the scan's bundles that are still on disk.
+    QList<Bundle> removeOrphanedDockApps(const QSet<QUuid>& knownFolderIDs, QList<Bundle> scan);
     // Asks the folder's running copies to quit without waiting, then takes its copies and its launcher out
     // of the docks and off the disk.
     void discardDockApps(const QUuid& folderID);
@@ -105,6 +118,7 @@ private:
     // the folder's id its launcher goes too.
     void discardBundle(const QString& bundlePath, const std::optional<QUuid>& folderID);
     void terminateRunningCopies(const QUuid& folderID);
+    void removeOrphanedLaunchers(const QSet<QUuid>& knownFolderIDs);
     DockItem launcherDockItem(const QString& dockAppPath, const QUuid& folderID) const;
 
     CompanionEnvironment m_environment;

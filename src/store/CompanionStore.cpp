@@ -248,11 +248,13 @@ void CompanionStore::loadLibrary()
     returnFreeMemoryToSystem();
     // After a failed load the folders on screen are not the file's: their Dock apps must stay, and so must
     // those of every folder an unreadable file ever held, whose bytes were kept aside.
+    // One scan of the Dock apps serves the clean-up and the installed set.
+    QList<DockAppEngine::Bundle> bundles = m_dockApps->scanDockAppDirectory();
     if (!contents.failed) {
         if (const std::optional<QSet<QUuid>> known = knownFolderIDs())
-            m_dockApps->removeOrphanedDockApps(*known);
+            bundles = m_dockApps->removeOrphanedDockApps(*known, std::move(bundles));
     }
-    m_dockAppTasks->rescan();
+    m_dockAppTasks->takeScan(DockAppEngine::installedDockAppPaths(bundles));
     m_isReloading = false;
 }
 
@@ -319,11 +321,12 @@ void CompanionStore::finishSave(const LibraryFileSaveResult& result)
             m_isReloading = true;
             m_base = baseFor(std::move(m_base), m_unsavedDefault);
             publishFolders(withPendingEdits(m_base));
+            QList<DockAppEngine::Bundle> bundles = m_dockApps->scanDockAppDirectory();
             if (!result.readFailed) {
                 if (const std::optional<QSet<QUuid>> known = knownFolderIDs())
-                    m_dockApps->removeOrphanedDockApps(*known);
+                    bundles = m_dockApps->removeOrphanedDockApps(*known, std::move(bundles));
             }
-            m_dockAppTasks->rescan();
+            m_dockAppTasks->takeScan(DockAppEngine::installedDockAppPaths(bundles));
             m_isReloading = false;
         }
         if (!result.message.isEmpty())

@@ -35,7 +35,7 @@ protected:
     // A host installed outside the temporary home would take part in every search.
     bool systemHostPresent(const DockAppEngine& engine) const
     {
-        const auto reported = engine.environment().workspace->urlForApplication(engine.orvaneBundleIdentifier());
+        const auto reported = engine.environment().workspace->urlForApplication(engine.orvaneBundleIdentifier(), {});
         return QFileInfo::exists(QStringLiteral("/Applications/Orvane.app")) ||
                (reported && !reported->startsWith(home.path()));
     }
