@@ -141,6 +141,20 @@ void setString(plist_t dictionary, const char* key, QString value)
     plist_dict_set_item(dictionary, key, plist_new_string(value.toUtf8().constData()));
 }
 
+// Every ".app" entry directly inside the directory.
+QStringList bundlePathsIn(const QString& path)
+{
+    const QDir directory(path);
+    QStringList bundles;
+    const QFileInfoList entries =
+        directory.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (entry.suffix() == QLatin1String("app"))
+            bundles.append(entry.filePath());
+    }
+    return bundles;
+}
+
 // A clean-up step: whatever resists stays, and the next install or rebuild deletes it first.
 void removeLeftover(const QString& path)
 {
@@ -416,21 +430,18 @@ void DockAppEngine::signDockApp(const QString& dockAppPath) const
 
 QStringList DockAppEngine::dockAppDirectoryBundlePaths() const
 {
-    const QDir directory(dockAppDirectoryPath());
-    QStringList bundles;
-    const QFileInfoList entries =
-        directory.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& entry : entries) {
-        if (entry.suffix() == QLatin1String("app"))
-            bundles.append(entry.filePath());
-    }
-    return bundles;
+    return bundlePathsIn(dockAppDirectoryPath());
 }
 
-QList<DockAppEngine::Bundle> DockAppEngine::scanDockAppDirectory() const
+QList<DockAppBundle> DockAppEngine::scanDockAppDirectory() const
 {
-    QList<Bundle> scan;
-    for (QString& path : dockAppDirectoryBundlePaths()) {
+    return scanDockAppDirectory(dockAppDirectoryPath());
+}
+
+QList<DockAppBundle> DockAppEngine::scanDockAppDirectory(const QString& directory)
+{
+    QList<DockAppBundle> scan;
+    for (QString& path : bundlePathsIn(directory)) {
         std::optional<QUuid> id = dockFolderID(path);
         scan.append({.path = std::move(path), .folderID = id});
     }
@@ -442,10 +453,10 @@ QHash<QUuid, QStringList> DockAppEngine::installedDockAppPaths() const
     return installedDockAppPaths(scanDockAppDirectory());
 }
 
-QHash<QUuid, QStringList> DockAppEngine::installedDockAppPaths(const QList<Bundle>& scan)
+QHash<QUuid, QStringList> DockAppEngine::installedDockAppPaths(const QList<DockAppBundle>& scan)
 {
     QHash<QUuid, QStringList> installed;
-    for (const Bundle& bundle : scan) {
+    for (const DockAppBundle& bundle : scan) {
         if (bundle.folderID)
             installed[*bundle.folderID].append(bundle.path);
     }
@@ -614,10 +625,9 @@ void DockAppEngine::removeOrphanedDockApps(const QSet<QUuid>& knownFolderIDs)
     removeOrphanedDockApps(knownFolderIDs, scanDockAppDirectory());
 }
 
-QList<DockAppEngine::Bundle> DockAppEngine::removeOrphanedDockApps(const QSet<QUuid>& knownFolderIDs,
-                                                                   QList<Bundle> scan)
+QList<DockAppBundle> DockAppEngine::removeOrphanedDockApps(const QSet<QUuid>& knownFolderIDs, QList<DockAppBundle> scan)
 {
-    scan.removeIf([&](const Bundle& bundle) {
+    scan.removeIf([&](const DockAppBundle& bundle) {
         // A bundle without a readable id is not known to be ours.
         if (!bundle.folderID || knownFolderIDs.contains(*bundle.folderID))
             return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dockapps/DockAppBundle.h"
 #include "model/DockFolder.h"
 #include "platform/CompanionEnvironment.h"
 #include "platform/SigningReport.h"
@@ -60,19 +61,14 @@ public:
 
     // Every ".app" entry directly inside the Dock apps directory, whoever it belongs to.
     QStringList dockAppDirectoryBundlePaths() const;
-    // A bundle in the Dock apps directory and the folder id its Info.plist names, if it names one.
-    struct Bundle
-    {
-        QString path;
-        std::optional<QUuid> folderID;
-        bool operator==(const Bundle&) const = default;
-    };
     // One listing of the Dock apps directory, each Info.plist read once: what a start-up or a reload hands
-    // to the orphan clean-up and then to the installed set, so that neither reads the bundles again.
-    QList<Bundle> scanDockAppDirectory() const;
+    // to the orphan clean-up and then to the installed set, so that neither reads the bundles again. The
+    // static form touches nothing but the directory, so it may run on any thread.
+    QList<DockAppBundle> scanDockAppDirectory() const;
+    static QList<DockAppBundle> scanDockAppDirectory(const QString& directory);
     // The bundles of each folder id found there, from a scan of its own or from the one given.
     QHash<QUuid, QStringList> installedDockAppPaths() const;
-    static QHash<QUuid, QStringList> installedDockAppPaths(const QList<Bundle>& scan);
+    static QHash<QUuid, QStringList> installedDockAppPaths(const QList<DockAppBundle>& scan);
     QStringList dockAppPaths(const QUuid& folderID) const;
 
     // The desktop's launcher of the folder's Dock app (its menu entry and icon), where the desktop has
@@ -101,7 +97,7 @@ public:
     // readable id stay.
     void removeOrphanedDockApps(const QSet<QUuid>& knownFolderIDs);
     // The same over a scan made before; gives back the scan's bundles that are still on disk.
-    QList<Bundle> removeOrphanedDockApps(const QSet<QUuid>& knownFolderIDs, QList<Bundle> scan);
+    QList<DockAppBundle> removeOrphanedDockApps(const QSet<QUuid>& knownFolderIDs, QList<DockAppBundle> scan);
     // Asks the folder's running copies to quit without waiting, then takes its copies and its launcher out
     // of the docks and off the disk.
     void discardDockApps(const QUuid& folderID);

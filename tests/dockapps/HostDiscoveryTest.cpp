@@ -57,6 +57,22 @@ TEST_F(HostDiscoveryTest, CandidatesComeInOrderWithoutDuplicates)
     EXPECT_EQ(engine->orvaneCandidatePaths(), (QStringList{siblingHost(), "/Applications/Orvane.app", userHost()}));
 }
 
+// The Dock apps are copies of the host: a host in their folder is never looked for, nor are its neighbours
+// read, while one in any other folder of the applications folder still is.
+TEST_F(HostDiscoveryTest, TheDockAppsFolderIsNeverSearchedForTheHost)
+{
+    installHost(BuildPaths::sampleHost(), dockAppDirectory() + "/Orvane.app");
+    auto engine = makeEngine();
+    if (systemHostPresent(*engine))
+        GTEST_SKIP() << "a host application is installed on this machine";
+    const QStringList fixed{siblingHost(), "/Applications/Orvane.app", userHost()};
+    EXPECT_EQ(engine->orvaneCandidatePaths(), fixed);
+    EXPECT_EQ(engine->installedOrvanePath(), std::nullopt);
+
+    installHost(BuildPaths::sampleHost(), home.filePath("Applications/Tools/Orvane.app"));
+    EXPECT_EQ(engine->orvaneCandidatePaths(), fixed + QStringList{home.filePath("Applications/Tools/Orvane.app")});
+}
+
 TEST_F(HostDiscoveryTest, DuplicatesAreFoundByStandardizedPath)
 {
     // The program's bundle in ~/Applications, named through "." and "..": its sibling is the home candidate.
