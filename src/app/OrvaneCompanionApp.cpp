@@ -90,22 +90,22 @@ void OrvaneCompanionApp::buildWindow()
     connect(m_view, &CompanionView::titleChanged, m_window.get(), &QMainWindow::setWindowTitle);
     CompanionWindowBackground::apply(m_view);
 
-    QMenu* file = m_window->menuBar()->addMenu(localized("&File"));
+    QMenu* file = m_window->menuBar()->addMenu(Localized::tr("&File"));
     // Replaces the platform's new-window command; unlike the toolbar button it leaves the selection alone.
-    m_newFolder = file->addAction(localized("New Dock Folder"));
+    m_newFolder = file->addAction(Localized::tr("New Dock Folder"));
     m_newFolder->setObjectName(QStringLiteral("newDockFolderCommand"));
     m_newFolder->setShortcut(QKeySequence::New);
     m_newFolder->setShortcutContext(Qt::ApplicationShortcut);
     connect(m_newFolder, &QAction::triggered, m_store.get(), [store = m_store.get()] { store->addFolder(); });
     file->addSeparator();
-    QAction* quit = file->addAction(localized("Quit Orvane Companion"));
+    QAction* quit = file->addAction(Localized::tr("Quit Orvane Companion"));
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
 
     // macOS moves it into the application menu.
-    QMenu* help = m_window->menuBar()->addMenu(localized("&Help"));
-    m_about = help->addAction(localized("About Orvane Companion"));
+    QMenu* help = m_window->menuBar()->addMenu(Localized::tr("&Help"));
+    m_about = help->addAction(Localized::tr("About Orvane Companion"));
     m_about->setObjectName(QStringLiteral("aboutCommand"));
     m_about->setMenuRole(QAction::AboutRole);
     connect(m_about, &QAction::triggered, this, &OrvaneCompanionApp::showAbout);

@@ -498,7 +498,7 @@ QString CompanionStore::dockPinningNote(const QUuid& folderID) const
     const bool installed = !isLocked(folderID) && m_dockAppTasks->installed().contains(folderID);
     if (!installed || m_dockApps->dockPinning(folderID) != DockPinning::NoDock)
         return {};
-    return localized("Not pinned: no dock found. It is in the applications menu.");
+    return Localized::tr("Not pinned: no dock found. It is in the applications menu.");
 }
 
 CompanionStore::ApplicationScan CompanionStore::applicationScan() const

@@ -121,9 +121,9 @@ LibraryFileSnapshot readSnapshot(const QString& path, QByteArray buffer = {})
 
 QString unreadableCopyNotice(const QString& copyPath)
 {
-    return localized("Orvane Companion could not read the library file, so it kept the file as “%@” before saving "
-                     "your folders in its place.",
-                     {copyPath});
+    return Localized::tr("Orvane Companion could not read the library file, so it kept the file as “%1” before saving "
+                         "your folders in its place.")
+        .arg(copyPath);
 }
 
 } // namespace
@@ -225,8 +225,8 @@ LibraryFile::WriteOutcome LibraryFile::write(const QList<DockFolder>& folders,
     WriteOutcome outcome;
     const QString directory = QFileInfo(path()).absolutePath();
     if (const std::optional<QString> error = createDirectories(directory)) {
-        outcome.message = localized("The library folder “%@” could not be created, so your change is not saved. %@",
-                                    {directory, *error});
+        outcome.message = Localized::tr("The library folder “%1” could not be created, so your change is not saved. %2")
+                              .arg(directory, *error);
         return outcome;
     }
 
@@ -247,10 +247,10 @@ LibraryFile::WriteOutcome LibraryFile::write(const QList<DockFolder>& folders,
 
     QSaveFile file(path());
     if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
-        outcome.message = localized("The library file “%@” could not be written, so your change is not saved. %@",
-                                    {path(), file.errorString()});
+        outcome.message = Localized::tr("The library file “%1” could not be written, so your change is not saved. %2")
+                              .arg(path(), file.errorString());
         if (keptCopy && !keptCopy->isEmpty())
-            outcome.message += u' ' + localized("The file as it was is kept as “%@”.", {*keptCopy});
+            outcome.message += u' ' + Localized::tr("The file as it was is kept as “%1”.").arg(*keptCopy);
         return outcome;
     }
     // What stands under the name now is known by its bytes only (the rename changed its status after it was
@@ -297,9 +297,9 @@ std::optional<QString> LibraryFile::keepUnreadableFile(QString& message)
         const QString linkError = QString::fromLocal8Bit(std::strerror(errno));
         QFile file(path());
         if (!file.copy(copyPath)) {
-            message = localized("The library file “%@” could not be read, and it could not be kept aside "
-                                "either, so it was not replaced and your change is not saved. %@",
-                                {path(), file.errorString().isEmpty() ? linkError : file.errorString()});
+            message = Localized::tr("The library file “%1” could not be read, and it could not be kept aside "
+                                    "either, so it was not replaced and your change is not saved. %2")
+                          .arg(path(), file.errorString().isEmpty() ? linkError : file.errorString());
             return std::nullopt;
         }
     }

@@ -40,7 +40,7 @@ constexpr double sidebarTint = 0.045;
 QString emptyStateDescription()
 {
     // The key names the shortcut as the Mac writes it; elsewhere the platform's own spelling is shown.
-    QString text = localized("Choose a folder from the sidebar or create one with ⌘N.");
+    QString text = Localized::tr("Choose a folder from the sidebar or create one with ⌘N.");
     text.replace(QStringLiteral("⌘N"), QKeySequence(QKeySequence::New).toString(QKeySequence::NativeText));
     return text;
 }
@@ -75,7 +75,7 @@ CompanionView::CompanionView(CompanionStore& store, QWidget* parent)
     m_detail->setObjectName(QStringLiteral("detailColumn"));
     m_detail->setAutoFillBackground(true);
     m_detail->setBackgroundRole(QPalette::Base);
-    m_emptyState = new ContentUnavailableView(QStringLiteral("folder"), localized("Select a Folder"),
+    m_emptyState = new ContentUnavailableView(QStringLiteral("folder"), Localized::tr("Select a Folder"),
                                               emptyStateDescription(), m_detail);
     m_emptyState->setObjectName(QStringLiteral("selectFolderPlaceholder"));
     m_detail->addWidget(m_emptyState);
@@ -130,7 +130,7 @@ QWidget* CompanionView::makeSidebarColumn()
 {
     m_sidebarColumn = new QWidget(m_splitter);
     m_sidebarColumn->setObjectName(QStringLiteral("sidebarColumn"));
-    m_sidebarColumn->setAccessibleName(localized("Dock Folders"));
+    m_sidebarColumn->setAccessibleName(Localized::tr("Dock Folders"));
     m_sidebarColumn->setAutoFillBackground(true);
     m_sidebarColumn->setMinimumWidth(sidebarWidth);
     m_sidebarColumn->setMaximumWidth(sidebarMaximumWidth);
@@ -141,7 +141,7 @@ QWidget* CompanionView::makeSidebarColumn()
     auto* bar = new QHBoxLayout(toolbar);
     bar->setContentsMargins(toolbarPadding + 6, 0, toolbarPadding, 0);
     bar->setSpacing(4);
-    m_sidebarTitle = new QLabel(localized("Dock Folders"), toolbar);
+    m_sidebarTitle = new QLabel(Localized::tr("Dock Folders"), toolbar);
     QFont titleFont = TextStyles::headline();
     m_sidebarTitle->setFont(titleFont);
     bar->addWidget(m_sidebarTitle);
@@ -149,9 +149,9 @@ QWidget* CompanionView::makeSidebarColumn()
 
     m_newFolderButton = new QToolButton(toolbar);
     m_newFolderButton->setObjectName(QStringLiteral("newDockFolderButton"));
-    m_newFolderButton->setText(localized("New Dock Folder"));
-    m_newFolderButton->setToolTip(localized("New Dock Folder"));
-    m_newFolderButton->setAccessibleName(localized("New Dock Folder"));
+    m_newFolderButton->setText(Localized::tr("New Dock Folder"));
+    m_newFolderButton->setToolTip(Localized::tr("New Dock Folder"));
+    m_newFolderButton->setAccessibleName(Localized::tr("New Dock Folder"));
     m_newFolderButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_newFolderButton->setAutoRaise(true);
     m_newFolderButton->setFixedSize(toolButtonSize, toolButtonSize);
@@ -161,23 +161,23 @@ QWidget* CompanionView::makeSidebarColumn()
 
     m_actionsMenu = new QMenu(this);
     m_actionsMenu->setObjectName(QStringLiteral("folderActionsMenu"));
-    m_addAllToDock = m_actionsMenu->addAction(localized("Add All to Dock"));
+    m_addAllToDock = m_actionsMenu->addAction(Localized::tr("Add All to Dock"));
     m_addAllToDock->setObjectName(QStringLiteral("addAllToDockAction"));
     connect(m_addAllToDock, &QAction::triggered, this, [this] {
         if (m_store)
             m_store->addAllToDock();
     });
     m_actionsMenu->addSeparator();
-    m_reset = m_actionsMenu->addAction(localized("Reset Companion…"));
+    m_reset = m_actionsMenu->addAction(Localized::tr("Reset Companion…"));
     m_reset->setObjectName(QStringLiteral("resetCompanionAction"));
     CompanionStyle::setDestructive(m_reset);
     connect(m_reset, &QAction::triggered, this, &CompanionView::confirmReset);
 
     m_actionsButton = new QToolButton(toolbar);
     m_actionsButton->setObjectName(QStringLiteral("folderActionsButton"));
-    m_actionsButton->setText(localized("More"));
-    m_actionsButton->setToolTip(localized("More"));
-    m_actionsButton->setAccessibleName(localized("More"));
+    m_actionsButton->setText(Localized::tr("More"));
+    m_actionsButton->setToolTip(Localized::tr("More"));
+    m_actionsButton->setAccessibleName(Localized::tr("More"));
     m_actionsButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_actionsButton->setAutoRaise(true);
     m_actionsButton->setFixedSize(toolButtonSize + 8, toolButtonSize);
@@ -187,7 +187,7 @@ QWidget* CompanionView::makeSidebarColumn()
     bar->addWidget(m_actionsButton);
 
     m_sidebar = new FolderSidebar(m_model, m_sidebarColumn);
-    m_sidebar->setAccessibleName(localized("Dock Folders"));
+    m_sidebar->setAccessibleName(Localized::tr("Dock Folders"));
 
     auto* layout = new QVBoxLayout(m_sidebarColumn);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -238,15 +238,16 @@ void CompanionView::confirmReset()
     if (m_resetDialog)
         return;
     m_isConfirmingReset = true;
-    auto* dialog = new CompanionAlert(localized("Reset Companion?"),
-                                      localized("This removes all Companion folders, their Dock icons, and Companion "
-                                                "data. The free Orvane folder is unaffected. This cannot be undone."),
-                                      this);
+    auto* dialog =
+        new CompanionAlert(Localized::tr("Reset Companion?"),
+                           Localized::tr("This removes all Companion folders, their Dock icons, and Companion "
+                                         "data. The free Orvane folder is unaffected. This cannot be undone."),
+                           this);
     m_resetDialog = dialog;
     dialog->setObjectName(QStringLiteral("resetConfirmation"));
-    QPushButton* reset = dialog->addButton(localized("Reset Everything"), CompanionAlert::ButtonRole::Destructive);
+    QPushButton* reset = dialog->addButton(Localized::tr("Reset Everything"), CompanionAlert::ButtonRole::Destructive);
     reset->setObjectName(QStringLiteral("resetEverythingButton"));
-    QPushButton* cancel = dialog->addButton(localized("Cancel"), CompanionAlert::ButtonRole::Cancel);
+    QPushButton* cancel = dialog->addButton(Localized::tr("Cancel"), CompanionAlert::ButtonRole::Cancel);
     cancel->setObjectName(QStringLiteral("cancelResetButton"));
     connect(dialog, &CompanionAlert::buttonClicked, this, [this, reset](QPushButton* button) {
         if (button != reset || !m_store)
@@ -430,7 +431,7 @@ void CompanionView::showDetail()
     }
     m_detail->setCurrentWidget(m_emptyState);
     dropEditor();
-    setTitle(localized("Orvane Companion"));
+    setTitle(Localized::tr("Orvane Companion"));
 }
 
 void CompanionView::dropEditor()
@@ -468,10 +469,10 @@ void CompanionView::presentError()
         m_errorAlert->setMessage(m_store->errorMessage());
         return;
     }
-    auto* alert = new CompanionAlert(localized("Companion Error"), m_store->errorMessage(), this);
+    auto* alert = new CompanionAlert(Localized::tr("Companion Error"), m_store->errorMessage(), this);
     m_errorAlert = alert;
     alert->setObjectName(QStringLiteral("companionErrorAlert"));
-    QPushButton* ok = alert->addButton(localized("OK"), CompanionAlert::ButtonRole::Cancel);
+    QPushButton* ok = alert->addButton(Localized::tr("OK"), CompanionAlert::ButtonRole::Cancel);
     ok->setObjectName(QStringLiteral("errorOKButton"));
     connect(alert, &QDialog::finished, this, [this, alert] {
         alert->deleteLater();

@@ -1,0 +1,44 @@
+#include "app/Translations.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace {
+
+// Where the build puts the catalogues into the program's resources (qt_add_translations in this folder).
+const QString catalogueDirectory = QStringLiteral(":/i18n");
+const QString cataloguePrefix = QStringLiteral("orvane-companion_");
+
+} // namespace
+
+namespace Translations {
+
+QString install(QCoreApplication& application, const QLocale& locale)
+{
+    // The user's languages in their order: a language the program does not speak gives way to the next, and
+    // English, which every text is written in, ends the search.
+    for (const QString& language : locale.uiLanguages()) {
+        const QLocale candidate(language);
+        if (candidate.language() == QLocale::English || candidate.language() == QLocale::C)
+            return {};
+        auto* program = new QTranslator(&application);
+        if (!program->load(cataloguePrefix + candidate.name(), catalogueDirectory)) {
+            delete program;
+            continue;
+        }
+        QCoreApplication::installTranslator(program);
+        // Qt's own texts (standard buttons, file dialogs, the command line's help) in the same language; a
+        // system without Qt's catalogues keeps them in English.
+        auto* qt = new QTranslator(&application);
+        if (qt->load(QLocale(program->language()), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(qt);
+        else
+            delete qt;
+        return program->language();
+    }
+    return {};
+}
+
+} // namespace Translations
