@@ -14,15 +14,14 @@ const QString cataloguePrefix = QStringLiteral("orvane-companion_");
 
 namespace Translations {
 
-QString install(QCoreApplication& application, const QLocale& locale)
+QString install(QObject& owner, const QStringList& languages)
 {
-    // The user's languages in their order: a language the program does not speak gives way to the next, and
-    // English, which every text is written in, ends the search.
-    for (const QString& language : locale.uiLanguages()) {
+    // A language the program does not speak gives way to the next.
+    for (const QString& language : languages) {
         const QLocale candidate(language);
-        if (candidate.language() == QLocale::English || candidate.language() == QLocale::C)
+        if (candidate.language() == QLocale::English)
             return {};
-        auto* program = new QTranslator(&application);
+        auto* program = new QTranslator(&owner);
         if (!program->load(cataloguePrefix + candidate.name(), catalogueDirectory)) {
             delete program;
             continue;
@@ -30,7 +29,7 @@ QString install(QCoreApplication& application, const QLocale& locale)
         QCoreApplication::installTranslator(program);
         // Qt's own texts (standard buttons, file dialogs, the command line's help) in the same language; a
         // system without Qt's catalogues keeps them in English.
-        auto* qt = new QTranslator(&application);
+        auto* qt = new QTranslator(&owner);
         if (qt->load(QLocale(program->language()), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QCoreApplication::installTranslator(qt);
