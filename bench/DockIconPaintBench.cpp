@@ -198,6 +198,8 @@ void warmProcess()
 int runFirstPaintChild(const QString& directory, qreal ratio)
 {
     installIconSources();
+    // What the program does at its start, right after handing over the icon sources.
+    FileIconCache::shared().warmUp();
     warmProcess();
     const DockIconAppearance appearance = sixteenApps(directory);
     Canvas canvas(ratio);

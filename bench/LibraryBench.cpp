@@ -129,7 +129,11 @@ public:
         m_store.setFolders(sampleLibrary().folders);
     }
 
-    void save() { m_store.saveLibrary(); }
+    void save()
+    {
+        m_store.saveLibrary();
+        m_store.waitForSaved();
+    }
     void load() { m_store.loadLibrary(); }
     void saveAndLoad()
     {

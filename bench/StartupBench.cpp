@@ -1,6 +1,7 @@
 // Start-up of the program to its first painted main window, with a heavy user's library (1,000 folders and
 // a Dock app on disk for each) against the same build with an empty library; the memory the process holds
-// once the window is painted; and one change announcement of the store with 1,000 rows on screen.
+// once the window is painted; and one change announcement of the store with 1,000 rows on screen. Then the
+// same with 10,000 folders and Dock apps, whose window must be painted within a second.
 //
 // Every start-up runs in a fresh child process (this program started again with --start), so that each
 // one pays for its own caches and its memory is its own. The host application is absent, so the start-up
@@ -28,12 +29,14 @@
 namespace {
 
 constexpr int startsPerCase = 7;
+constexpr int startsOfTheLargest = 3;
 constexpr int changeRounds = 60;
 
 // Goals: what the large library may add to the empty one's start-up, and one frame per change.
 constexpr double startupGoalMs = 300;
 constexpr double memoryGoalMB = 100;
 constexpr double changeGoalMs = 16;
+constexpr double largestStartupGoalMs = 1000;
 
 bool writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -72,11 +75,11 @@ bool makeRuntimeDirectory(const QString& home)
     return QDir().mkpath(path) && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-bool prepareLargeHome(const QString& home)
+bool prepareLargeHome(const QString& home, int folders = 1000)
 {
     if (!makeRuntimeDirectory(home))
         return false;
-    const DockFolderLibrary library = makeSampleLibrary();
+    const DockFolderLibrary library = makeSampleLibrary(folders);
     if (!writeBytes(home + QStringLiteral("/.local/share/Orvane/Orvane.json"), encodeLibrary(library)))
         return false;
     for (const DockFolder& folder : library.folders) {
@@ -207,10 +210,10 @@ std::optional<Start> runChild(const QString& home)
                  fields.at(3).toDouble()};
 }
 
-std::optional<Start> measure(const QString& home)
+std::optional<Start> measure(const QString& home, int starts = startsPerCase)
 {
     QList<double> startups, memory, announcements, repaints;
-    for (int i = 0; i < startsPerCase; ++i) {
+    for (int i = 0; i < starts; ++i) {
         const auto start = runChild(home);
         if (!start)
             return std::nullopt;
@@ -233,18 +236,21 @@ int main(int argc, char** argv)
 
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    QTemporaryDir emptyHome, largeHome;
-    if (!emptyHome.isValid() || !largeHome.isValid() || !makeRuntimeDirectory(emptyHome.path()) ||
-        !prepareLargeHome(largeHome.path())) {
+    QTemporaryDir emptyHome, largeHome, largestHome;
+    if (!emptyHome.isValid() || !largeHome.isValid() || !largestHome.isValid() ||
+        !makeRuntimeDirectory(emptyHome.path()) || !prepareLargeHome(largeHome.path()) ||
+        !prepareLargeHome(largestHome.path(), 10000)) {
         out << "could not prepare the homes\n";
         return 1;
     }
     // The first start of each writes what a start leaves behind (settings, the library directory).
     (void)runChild(emptyHome.path());
     (void)runChild(largeHome.path());
+    (void)runChild(largestHome.path());
     const auto empty = measure(emptyHome.path());
     const auto large = measure(largeHome.path());
-    if (!empty || !large) {
+    const auto largest = measure(largestHome.path(), startsOfTheLargest);
+    if (!empty || !large || !largest) {
         out << "a start-up failed\n";
         return 1;
     }
@@ -260,5 +266,11 @@ int main(int argc, char** argv)
     out.setRealNumberPrecision(2);
     out << "one change announcement, 1,000 rows: " << large->announcementMs << " ms (goal < " << changeGoalMs << "), "
         << large->repaintMs << " ms up to the repainted window\n";
+    out.setRealNumberPrecision(1);
+    out << "10,000 folders, 10,000 Dock apps:    " << largest->startupMs << " ms (goal < " << largestStartupGoalMs
+        << "), " << largest->rssMB << " MB resident, median of " << startsOfTheLargest << " starts\n";
+    out.setRealNumberPrecision(2);
+    out << "one change announcement, 10,000 rows: " << largest->announcementMs << " ms, " << largest->repaintMs
+        << " ms up to the repainted window\n";
     return 0;
 }

@@ -16,3 +16,10 @@ for preset in default asan; do
         scripts/portability-gate.sh --jobs "$jobs"
     fi
 done
+
+# The fuzz target (clang, libFuzzer) is built and run briefly, so that it cannot break unseen.
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$jobs" --target library_fuzzer
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+build/fuzz/fuzz/library_fuzzer -dict=fuzz/library.dict -max_total_time=20 "$scratch" fuzz/corpus/library

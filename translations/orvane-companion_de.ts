@@ -688,5 +688,128 @@
         <source>%1 (build %2)</source>
         <translation>%1 (Build %2)</translation>
     </message>
+    <message>
+        <source>Dock folder libraries</source>
+        <translation>Dock-Ordner-Bibliotheken</translation>
+    </message>
+    <message>
+        <source>Export Folders</source>
+        <translation>Ordner exportieren</translation>
+    </message>
+    <message>
+        <source>Import Folders</source>
+        <translation>Ordner importieren</translation>
+    </message>
+    <message>
+        <source>Export Folders…</source>
+        <translation>Ordner exportieren …</translation>
+    </message>
+    <message>
+        <source>Import Folders…</source>
+        <translation>Ordner importieren …</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>The Dock app of “%1” could not be updated: %2</source>
+        <translation>Die Dock-App von „%1“ konnte nicht aktualisiert werden: %2</translation>
+    </message>
+    <message>
+        <source>“%1” is the library file itself. Choose another file to export the folders to.</source>
+        <translation>„%1“ ist die Bibliotheksdatei selbst. Wählen Sie eine andere Datei, in die die Ordner exportiert werden sollen.</translation>
+    </message>
+    <message>
+        <source>The folders could not be exported to “%1”. %2</source>
+        <translation>Die Ordner konnten nicht nach „%1“ exportiert werden. %2</translation>
+    </message>
+    <message>
+        <source>“%1” could not be imported, so nothing was added. %2</source>
+        <translation>„%1“ konnte nicht importiert werden, daher wurde nichts hinzugefügt. %2</translation>
+    </message>
+    <message>
+        <source>“%1” could not be imported, so nothing was added. It is not a library of Dock folders.</source>
+        <translation>„%1“ konnte nicht importiert werden, daher wurde nichts hinzugefügt. Die Datei ist keine Bibliothek von Dock-Ordnern.</translation>
+    </message>
+    <message>
+        <source>“%1” holds no Dock folders to import.</source>
+        <translation>„%1“ enthält keine Dock-Ordner, die importiert werden können.</translation>
+    </message>
+    <message>
+        <source>The library file “%1” could not be copied, so nothing was reset. %2</source>
+        <translation>Die Bibliotheksdatei „%1“ konnte nicht kopiert werden, daher wurde nichts zurückgesetzt. %2</translation>
+    </message>
+    <message>
+        <source>Working…</source>
+        <translation>Wird ausgeführt …</translation>
+    </message>
+    <message>
+        <source>Show in Files</source>
+        <translation>In Dateien anzeigen</translation>
+    </message>
+    <message numerus="yes">
+        <source>Before that, a dated copy of the library file is kept in “%1”, where the newest %Ln copies stay.</source>
+        <translation>
+            <numerusform>Vorher wird eine datierte Kopie der Bibliotheksdatei in „%1“ aufbewahrt; dort bleibt jeweils %Ln Kopie erhalten, die neueste.</numerusform>
+            <numerusform>Vorher wird eine datierte Kopie der Bibliotheksdatei in „%1“ aufbewahrt; dort bleiben die neuesten %Ln Kopien erhalten.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Move Folder</source>
+        <translation>Ordner verschieben</translation>
+    </message>
+    <message>
+        <source>Edit Folder</source>
+        <translation>Ordner bearbeiten</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <source>Change Color</source>
+        <translation>Farbe ändern</translation>
+    </message>
+    <message>
+        <source>Change Symbol</source>
+        <translation>Symbol ändern</translation>
+    </message>
+    <message>
+        <source>Change Image</source>
+        <translation>Bild ändern</translation>
+    </message>
+    <message>
+        <source>Change Columns</source>
+        <translation>Spalten ändern</translation>
+    </message>
+    <message>
+        <source>Add Items</source>
+        <translation>Objekte hinzufügen</translation>
+    </message>
+    <message>
+        <source>Remove Item</source>
+        <translation>Objekt entfernen</translation>
+    </message>
+    <message>
+        <source>Move Item</source>
+        <translation>Objekt verschieben</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Widerrufen</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>Widerrufen: %1</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>Wiederholen: %1</translation>
+    </message>
 </context>
 </TS>

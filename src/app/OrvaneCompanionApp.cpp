@@ -2,6 +2,7 @@
 
 #include "app/AboutText.h"
 #include "app/AppIdentity.h"
+#include "app/FolderFileDialogs.h"
 #include "app/UpdateOnActivation.h"
 #include "app/WindowActivation.h"
 #include "base/Localized.h"
@@ -12,6 +13,7 @@
 #include "ui/kit/CompanionWindowBackground.h"
 #include "ui/kit/Symbols.h"
 #include "ui/window/CompanionView.h"
+#include "ui/window/FolderUndoHistory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,6 +48,8 @@ bool isReachable(const QRect& frame)
 CompanionEnvironment withDrawingServices(CompanionEnvironment environment)
 {
     FileIconCache::shared().setFileIcons(environment.fileIcons);
+    // The first folder shown must not wait for Qt's image plugins or for threads to be made.
+    FileIconCache::shared().warmUp();
     Symbols::setMainBundle(environment.mainBundle);
     return environment;
 }
@@ -98,10 +102,31 @@ void OrvaneCompanionApp::buildWindow()
     m_newFolder->setShortcutContext(Qt::ApplicationShortcut);
     connect(m_newFolder, &QAction::triggered, m_store.get(), [store = m_store.get()] { store->addFolder(); });
     file->addSeparator();
+    m_folderFileDialogs = std::make_unique<FolderFileDialogs>(*m_store, m_window.get());
+    m_exportFolders = file->addAction(Localized::tr("Export Folders…"));
+    m_exportFolders->setObjectName(QStringLiteral("exportFoldersCommand"));
+    connect(m_exportFolders, &QAction::triggered, m_folderFileDialogs.get(), &FolderFileDialogs::chooseExportFile);
+    m_importFolders = file->addAction(Localized::tr("Import Folders…"));
+    m_importFolders->setObjectName(QStringLiteral("importFoldersCommand"));
+    connect(m_importFolders, &QAction::triggered, m_folderFileDialogs.get(), &FolderFileDialogs::chooseImportFile);
+    file->addSeparator();
     QAction* quit = file->addAction(Localized::tr("Quit Orvane Companion"));
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
+
+    // The entries name the step they take back or make again ("Undo Rename"); a text field with the focus
+    // keeps these keys for its own typing.
+    QMenu* edit = m_window->menuBar()->addMenu(Localized::tr("&Edit"));
+    FolderUndoHistory* history = m_view->undoHistory();
+    m_undo = history->createUndoAction(edit);
+    m_undo->setObjectName(QStringLiteral("undoCommand"));
+    m_undo->setShortcuts(QKeySequence::Undo);
+    edit->addAction(m_undo);
+    m_redo = history->createRedoAction(edit);
+    m_redo->setObjectName(QStringLiteral("redoCommand"));
+    m_redo->setShortcuts(QKeySequence::Redo);
+    edit->addAction(m_redo);
 
     // macOS moves it into the application menu.
     QMenu* help = m_window->menuBar()->addMenu(Localized::tr("&Help"));

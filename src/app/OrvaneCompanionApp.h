@@ -12,6 +12,7 @@
 #include <memory>
 
 class CompanionStore;
+class FolderFileDialogs;
 class QMainWindow;
 class UserDefaults;
 
@@ -38,7 +39,12 @@ public:
     QMainWindow& window() const { return *m_window; }
     CompanionView& view() const { return *m_view; }
     QAction* newFolderAction() const { return m_newFolder; }
+    QAction* exportFoldersAction() const { return m_exportFolders; }
+    QAction* importFoldersAction() const { return m_importFolders; }
+    FolderFileDialogs& folderFileDialogs() const { return *m_folderFileDialogs; }
     QAction* aboutAction() const { return m_about; }
+    QAction* undoAction() const { return m_undo; }
+    QAction* redoAction() const { return m_redo; }
     // The About box while it is open.
     QMessageBox* aboutBox() const { return m_aboutBox; }
 
@@ -63,6 +69,11 @@ private:
     std::unique_ptr<QMainWindow> m_window;
     QPointer<CompanionView> m_view;
     QPointer<QAction> m_newFolder;
+    QPointer<QAction> m_exportFolders;
+    QPointer<QAction> m_importFolders;
+    std::unique_ptr<FolderFileDialogs> m_folderFileDialogs;
     QPointer<QAction> m_about;
+    QPointer<QAction> m_undo;
+    QPointer<QAction> m_redo;
     QPointer<QMessageBox> m_aboutBox;
 };

@@ -33,3 +33,11 @@ std::optional<QString> createDirectories(const QString& path)
         return std::nullopt;
     return QString::fromLocal8Bit(error.message());
 }
+
+QString nearestExistingDirectory(const QString& path)
+{
+    QString directory = standardizedPath(path);
+    while (!QFileInfo(directory).isDir() && !QDir(directory).isRoot())
+        directory = QFileInfo(directory).absolutePath();
+    return directory;
+}

@@ -14,3 +14,6 @@ bool somethingExistsAt(const QString& path);
 bool isSymbolicLink(const QString& path);
 // Creates the directory and its parents; the system's reason when that failed.
 std::optional<QString> createDirectories(const QString& path);
+// The path itself when it is a directory, else the nearest directory above it that exists (at worst the root):
+// the one to watch for the path to appear.
+QString nearestExistingDirectory(const QString& path);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ItemURL.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -16,7 +18,7 @@ struct DockFolderItem
 
     QUuid id{};
     QString name{};
-    QUrl url{};
+    ItemURL url{};
     std::optional<QByteArray> bookmarkData{};
     Kind kind = Kind::File;
 
@@ -44,7 +46,7 @@ struct DockFolder
 
     bool operator==(const DockFolder&) const = default;
 
-    // A new empty folder named from "Dock Folder %lld" with the given number.
+    // A new empty folder named from "Dock Folder %1" with the given number.
     static DockFolder makeFolder(std::int64_t number);
 };
 

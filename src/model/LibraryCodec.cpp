@@ -97,6 +97,35 @@ bool isPlainFileUrlText(std::string_view text)
     return true;
 }
 
+int hexValue(char c)
+{
+    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+}
+
+bool isUnreserved(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
+
+// Plain file URL text that is already its URL's encoded form: the parser would only give it back. Its
+// writer puts escapes in upper case and writes unreserved characters as themselves, and changes nothing
+// else in such text; every item a file of ours holds has this shape, so a start-up parses no URL.
+bool isEncodedPlainFileUrlText(std::string_view text)
+{
+    if (!isPlainFileUrlText(text))
+        return false;
+    for (std::size_t i = text.find('%'); i != std::string_view::npos; i = text.find('%', i + 3)) {
+        const char high = text[i + 1];
+        const char low = text[i + 2];
+        if ((high >= 'a' && high <= 'f') || (low >= 'a' && low <= 'f'))
+            return false;
+        if (isUnreserved(char(hexValue(high) * 16 + hexValue(low))))
+            return false;
+    }
+    return true;
+}
+
 bool parseUrl(std::string_view text, QUrl& url)
 {
     if (isPlainFileUrlText(text)) {
@@ -119,18 +148,28 @@ bool parseUrl(std::string_view text, QUrl& url)
     return true;
 }
 
-bool readUrl(element value, QUrl& url, UrlTextMemory& urls)
+bool readUrl(element value, ItemURL& url, UrlTextMemory& urls)
 {
     std::string_view text;
     if (!readString(value, text))
         return false;
-    if (const QUrl* known = urls.findByText(text)) {
-        url = *known;
+    if (const QByteArray* known = urls.find(text)) {
+        url = ItemURL::fromEncoded(*known);
         return true;
     }
-    if (!parseUrl(text, url))
+    if (isEncodedPlainFileUrlText(text)) {
+        url = ItemURL::fromEncoded(QByteArray(text.data(), qsizetype(text.size())));
+        Q_ASSERT(ItemURL(QUrl(QString::fromLatin1(url.encoded()), QUrl::TolerantMode)) == url);
+        urls.add(url.encoded());
+        return true;
+    }
+    QUrl parsed;
+    if (!parseUrl(text, parsed))
         return false;
-    urls.add(text, url);
+    url = ItemURL(parsed);
+    // Text that its URL writes otherwise is read again next time; it is rare.
+    if (url.encoded() == bytesOf(text))
+        urls.add(url.encoded());
     return true;
 }
 
@@ -300,12 +339,7 @@ bool readLibrary(element value, DockFolderLibrary& library, UrlTextMemory& urls)
 class Output
 {
 public:
-    // Writes into the given buffer's memory, when it has any and no one else holds it.
-    Output(QByteArray buffer, qsizetype expectedSize)
-        : m_data(std::move(buffer))
-    {
-        m_data.resize(std::max(expectedSize, m_data.isDetached() ? m_data.capacity() : 0));
-    }
+    explicit Output(qsizetype expectedSize) { m_data.resize(expectedSize); }
 
     char* reserve(qsizetype count)
     {
@@ -315,10 +349,6 @@ public:
     }
     void commit(char* end) { m_size = end - m_data.data(); }
     qsizetype size() const { return m_size; }
-    std::string_view view(qsizetype from, qsizetype to) const
-    {
-        return std::string_view(m_data.constData() + from, std::size_t(to - from));
-    }
     void append(std::string_view text)
     {
         char* p = reserve(qsizetype(text.size()));
@@ -331,9 +361,12 @@ public:
         *p = c;
         commit(p + 1);
     }
+    // Without the room left over, which a caller that keeps the file would hold for nothing.
     QByteArray take()
     {
         m_data.truncate(m_size);
+        if (m_data.capacity() - m_size > m_size / 16)
+            m_data.squeeze();
         return std::move(m_data);
     }
 
@@ -471,36 +504,35 @@ std::string_view kindJson(DockFolderItem::Kind kind)
     return R"("file")";
 }
 
-void writeQuoted(Output& out, std::string_view escaped)
+// The encoded text is ASCII; only its slashes need escaping, but any other character the writer escapes
+// is escaped too.
+void writeUrl(Output& out, const ItemURL& url)
 {
-    char* p = out.reserve(qsizetype(escaped.size()) + 2);
+    const QByteArray& text = url.encoded();
+    char* p = out.reserve(text.size() * 6 + 2);
     *p++ = '"';
-    std::memcpy(p, escaped.data(), escaped.size());
-    p += escaped.size();
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x80) {
+            p = writeAsciiEscaped(p, c);
+        } else {
+            // Never made by an encoder; written as the replacement character like any unpaired byte.
+            *p++ = char(0xEF);
+            *p++ = char(0xBF);
+            *p++ = char(0xBD);
+        }
+    }
     *p++ = '"';
     out.commit(p);
 }
 
-// A URL's text is remembered as it stands between the quotes, escapes included.
-void writeUrl(Output& out, const QUrl& url, UrlTextMemory& urls)
-{
-    if (const std::string_view* known = urls.findByUrl(url)) {
-        writeQuoted(out, *known);
-        return;
-    }
-    const qsizetype start = out.size();
-    writeString(out, url.toString(QUrl::FullyEncoded));
-    urls.add(out.view(start + 1, out.size() - 1), url);
-}
-
-void writeItem(Output& out, const DockFolderItem& item, UrlTextMemory& urls)
+void writeItem(Output& out, const DockFolderItem& item)
 {
     out.append(R"({"id":)");
     writeUuid(out, item.id);
     out.append(R"(,"name":)");
     writeString(out, item.name);
     out.append(R"(,"url":)");
-    writeUrl(out, item.url, urls);
+    writeUrl(out, item.url);
     if (item.bookmarkData) {
         out.append(R"(,"bookmarkData":)");
         writeBytes(out, *item.bookmarkData);
@@ -510,7 +542,7 @@ void writeItem(Output& out, const DockFolderItem& item, UrlTextMemory& urls)
     out.append('}');
 }
 
-void writeFolder(Output& out, const DockFolder& folder, UrlTextMemory& urls)
+void writeFolder(Output& out, const DockFolder& folder)
 {
     out.append(R"({"id":)");
     writeUuid(out, folder.id);
@@ -520,7 +552,7 @@ void writeFolder(Output& out, const DockFolder& folder, UrlTextMemory& urls)
     for (qsizetype i = 0; i < folder.items.size(); ++i) {
         if (i > 0)
             out.append(',');
-        writeItem(out, folder.items[i], urls);
+        writeItem(out, folder.items[i]);
     }
     out.append(']');
     if (folder.accentColorHex) {
@@ -557,6 +589,9 @@ qsizetype expectedSize(const DockFolderLibrary& library)
 // the file allow it); the bound keeps the parser's depth stack small (about 9 bytes a level).
 constexpr std::size_t maxNestingDepth = 16384;
 
+// Files up to this size keep the parser's buffers from one decode to the next.
+constexpr std::size_t keptParserCapacity = 1 << 20;
+
 } // namespace
 
 LibraryCodec::LibraryCodec()
@@ -589,36 +624,26 @@ std::optional<DockFolderLibrary> LibraryCodec::decode(QByteArrayView json)
         return std::nullopt;
     }
     m_readURLs.finish();
+    // The parser's buffers take about twice the file; a large library is read again only when someone else
+    // writes it, and its buffers would stay in memory meanwhile.
+    if (m_parser->capacity() > keptParserCapacity)
+        m_parser = std::make_unique<simdjson::dom::parser>();
     return library;
 }
 
 QByteArray LibraryCodec::encode(const DockFolderLibrary& library)
 {
-    m_writtenURLs.begin();
-    // A caller may keep the last file written (the library file does, to notice changes on disk), but the
-    // one before is normally dropped by now, and its memory takes the next file.
-    const qsizetype expected = expectedSize(library);
-    QByteArray buffer;
-    for (QByteArray& written : m_lastWritten) {
-        if (written.isDetached() && written.capacity() <= 4 * expected + (1 << 20)) {
-            buffer = std::exchange(written, QByteArray());
-            break;
-        }
-    }
-    Output out(std::move(buffer), expected);
+    Output out(expectedSize(library));
     out.append(R"({"folders":[)");
     for (qsizetype i = 0; i < library.folders.size(); ++i) {
         if (i > 0)
             out.append(',');
-        writeFolder(out, library.folders[i], m_writtenURLs);
+        writeFolder(out, library.folders[i]);
     }
     out.append(R"(],"selectedFolderID":)");
     writeUuid(out, library.selectedFolderID);
     out.append('}');
-    m_writtenURLs.finish();
-    m_lastWritten[1] = std::move(m_lastWritten[0]);
-    m_lastWritten[0] = out.take();
-    return m_lastWritten[0];
+    return out.take();
 }
 
 std::optional<DockFolderLibrary> decodeLibrary(QByteArrayView json)

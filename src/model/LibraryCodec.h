@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-#include <array>
 #include <memory>
 #include <optional>
 
@@ -19,13 +18,13 @@ class parser;
 // same library, provided every item's URL is valid and not empty: the reader refuses such URLs, so an
 // item must never be made from one.
 //
-// A codec keeps what makes the next call cheaper when it meets nearly the same library again, as the
-// library file's reads and writes do; what it reads and writes never depends on it:
-// - the JSON parser's buffers (fresh ones for a large library cost more in page faults than the parse);
-// - the URL texts and QUrls of the last decode and of the last encode (UrlTextMemory), so that a pass over
-//   the same URLs in the same order parses and writes none of them again;
-// - the last two files it encoded, whose memory the next encode writes into once no one else holds it
-//   (a caller normally keeps the last one and drops the one before).
+// A codec keeps what makes the next decode cheaper when it meets nearly the same library again, as the
+// library file's reloads do; what it reads and writes never depends on it:
+// - for a small library, the JSON parser's buffers (fresh ones cost more in page faults than the parse; a
+//   large library's are let go, as they hold about twice the file);
+// - the URL texts of the last decode (UrlTextMemory), shared with the items, so that a pass over the same
+//   URLs in the same order parses none of them again.
+// Encoding writes each URL's encoded text as it stands and keeps nothing.
 // One codec belongs to one owner and one thread at a time; it may be moved, not copied.
 class LibraryCodec
 {
@@ -40,9 +39,7 @@ public:
 
 private:
     std::unique_ptr<simdjson::dom::parser> m_parser;
-    UrlTextMemory m_readURLs{UrlTextMemory::Key::Text};
-    UrlTextMemory m_writtenURLs{UrlTextMemory::Key::Url};
-    std::array<QByteArray, 2> m_lastWritten;
+    UrlTextMemory m_readURLs;
 };
 
 // A fresh codec for each call: nothing is remembered from one call to the next (tests, fuzzing, tools).

@@ -3,6 +3,7 @@
 #include "model/AppStoreFolder.h"
 #include "model/DockFolder.h"
 #include "store/FolderBinding.h"
+#include "store/FolderChange.h"
 #include "store/FolderEdits.h"
 #include "store/PickableApplication.h"
 #include "update/UpdateInfo.h"
@@ -14,6 +15,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 
@@ -24,8 +26,10 @@
 #include <utility>
 
 class DockAppEngine;
+struct LibraryFileSaveResult;
 class DockAppScheduler;
 class LibraryFile;
+class OrvanePresenceWatch;
 class UpdateChecker;
 struct CompanionEnvironment;
 
@@ -52,7 +56,8 @@ public:
 
     // Published state.
     const QList<DockFolder>& folders() const { return m_folders; }
-    // For the sidebar's own reordering, which moves folders and then calls saveLibrary().
+    // For the sidebar's own reordering, which moves folders and then calls saveLibrary(). Kept as an edit
+    // like any other: what changed between the folders and these (removed, added, changed records, order).
     void setFolders(QList<DockFolder> folders);
     const QString& errorMessage() const { return m_errorMessage; }
     void setErrorMessage(const QString& message);
@@ -76,9 +81,20 @@ public:
 
     // Library storage. The file's directory is watched from the start; a change someone else makes is
     // loaded 0.18 s after the directory's last event, the store's own writes never.
+    //
+    // Every folder operation is an edit applied to the folders at once and kept in a list until a save
+    // has written it. Saves run off this thread, one at a time, and a burst of edits is one save. A save
+    // that finds the file written by someone else applies the edits still unwritten to what the file holds
+    // and publishes the result; a load does the same, so no edit is lost to a reload either.
     QString libraryFileURL() const;
     void loadLibrary();
+    // Asks for a save on a later turn of the event loop; returns at once.
     void saveLibrary();
+    // Runs and waits out the saves asked for until every edit is written or a write failed: for quitting,
+    // and for tests that look at the file.
+    void waitForSaved();
+    // Edits applied in memory and not yet written.
+    qsizetype unsavedEditCount() const { return m_pendingEdits.size(); }
     static QList<DockFolder> foldersFromLibrary(const std::optional<DockFolderLibrary>& library);
 
     // Startup and update checks.
@@ -107,10 +123,29 @@ public:
     void removeItem(const QUuid& itemID, const QUuid& folderID);
     void moveItem(const QUuid& itemID, std::int64_t destination, const QUuid& folderID);
     void showInDock(const DockFolder& folder);
+    // The sidebar's reordering: the named folders into that order, among the places they hold.
+    void arrangeFolders(const QList<QUuid>& order);
+
+    // Undo and redo of the folder operations above, each announced by changeMade(). They apply to the
+    // folders as they are now, by id, so changes made since (by the host too) stay; they are saved like any
+    // other edit, leave locked folders alone, and keep Dock apps in step as the operation itself would.
+    void undoChange(const FolderChange& change);
+    void redoChange(const FolderChange& change);
+
+    // Export and import, in the library file's own format. Failures land in errorMessage.
+    // The folders as they stand (locked ones left out) to a file of the user's; whether it was written.
+    bool exportFolders(const QString& path);
+    // The folders of a library file appended after the existing ones, ids that clash renewed, and saved; a
+    // file that gives none changes nothing. How many folders were added.
+    qsizetype importFolders(const QString& path);
 
     // Bulk actions.
     void addAllToDock();
-    void resetCompanion();
+    // Keeps a dated copy of the library file beside it first (LibraryResetCopies); when that fails nothing
+    // is reset, errorMessage says why and the result is false.
+    bool resetCompanion();
+    // Where the reset keeps its copies.
+    QString libraryDirectory() const;
 
     // The Dock-app machinery, and the operations views call on the store.
     DockAppEngine& dockApps() { return *m_dockApps; }
@@ -149,20 +184,36 @@ Q_SIGNALS:
     void availableUpdateChanged();
     // The set of installed Dock apps changed; announced like a published field.
     void dockAppsChanged();
+    // A folder operation changed the folders; undoChange() and redoChange() announce nothing here.
+    void changeMade(const FolderChange& change);
+    // The reset has removed everything: what was recorded of earlier changes no longer applies.
+    void companionReset();
+    // The host application was installed or removed (the candidate locations are watched).
+    void orvanePresenceChanged();
+    // What isDockAppBusy() says of the folder has just changed.
+    void dockAppBusyChanged(const QUuid& folderID);
 
 private:
     // Announces, assigns, and emits the field's signal.
     template <typename T>
     void set(T& field, T value, void (CompanionStore::*changed)());
-    // One edit of the folders, announced like an assignment to folders.
-    void apply(const FolderEdit& edit);
+    // One edit of the folders, announced like an assignment to folders, and kept until it is written.
+    void apply(FolderEdit edit);
+    // Folders assigned as they are, without an edit of their own (loads, reset).
+    void publishFolders(QList<DockFolder> folders);
+    // The edits still unwritten applied to the base.
+    QList<DockFolder> withPendingEdits(QList<DockFolder> base) const;
+    void startSave();
+    void finishSave(const LibraryFileSaveResult& result);
+    // Announces the change a user operation made since `before`, when it changed anything.
+    void record(FolderChange::Operation operation, const QList<DockFolder>& before);
+    // Takes back the change from `from` to `to`, by id, and saves.
+    void revertChange(const QList<DockFolder>& from, const QList<DockFolder>& to);
     void setAvailableUpdate(std::optional<UpdateInfo> update);
     // Whether an operation may change the folder: it exists and is neither locked nor reserved. Every
     // operation on a folder starts here, so it first catches up with the library file.
     bool isTarget(const QUuid& folderID);
     const DockFolder* findFolder(const QUuid& folderID) const;
-    // Loads the library first when someone else has written it since the store last read or wrote it.
-    void reloadIfLibraryChanged();
     // The folders' ids and those of the folders the file holds beside them.
     std::optional<QSet<QUuid>> knownFolderIDs() const;
     // A new item for an added location, named as the application names itself where it says so.
@@ -176,10 +227,23 @@ private:
     std::optional<UpdateInfo> m_availableUpdate;
     bool m_isReloading = false;
 
+    // The folders as last read or written, and the edits applied on top of them since (folders is always
+    // the base with these applied).
+    QList<DockFolder> m_base;
+    QList<FolderEdit> m_pendingEdits;
+    // How many of the pending edits the save under way writes.
+    qsizetype m_editsInSave = 0;
+    // The default folder shown for a library without folders: it exists in memory only until written.
+    std::optional<DockFolder> m_unsavedDefault;
+    bool m_saveWanted = false;
+    QTimer* m_saveTimer = nullptr;
+    bool m_quitting = false;
+
     std::unique_ptr<LibraryFile> m_library;
     std::unique_ptr<DockAppEngine> m_dockApps;
     std::unique_ptr<DockAppScheduler> m_dockAppTasks;
     std::unique_ptr<UpdateChecker> m_updates;
+    std::unique_ptr<OrvanePresenceWatch> m_orvanePresence;
 };
 
 template <typename T>

@@ -2,6 +2,7 @@
 
 #include "base/DescribedError.h"
 #include "base/EventLoop.h"
+#include "base/FilePaths.h"
 #include "dockapps/DockAppEngine.h"
 #include "platform/CompanionEnvironment.h"
 #include "platform/DirectoryWatcher.h"
@@ -38,8 +39,10 @@ void DockAppScheduler::request(const QUuid& folderID, Task task)
     if (task == Task::Rebuild && (queue.running || queue.waiting))
         return;
     queue.waiting = task;
-    if (isNew)
+    if (isNew) {
         runTasks(folderID);
+        Q_EMIT busyChanged(folderID);
+    }
 }
 
 void DockAppScheduler::cancelAll()
@@ -85,8 +88,8 @@ QCoro::Task<> DockAppScheduler::runTasks(QUuid folderID)
             ran->running.reset();
         Q_EMIT self->taskEnded(folderID);
     }
-    if (self)
-        self->m_queues.remove(folderID);
+    if (self && self->m_queues.remove(folderID))
+        Q_EMIT self->busyChanged(folderID);
 }
 
 QCoro::Task<> DockAppScheduler::install(DockFolder folder)
@@ -105,14 +108,18 @@ QCoro::Task<> DockAppScheduler::install(DockFolder folder)
 QCoro::Task<> DockAppScheduler::rebuild(DockFolder folder, QString dockAppPath)
 {
     QPointer<DockAppScheduler> self(this);
+    std::optional<QString> failure;
     try {
         co_await m_engine.rebuildDockApp(folder, dockAppPath, stillWanted(folder.id));
     } catch (const DescribedError& error) {
-        if (self)
-            Q_EMIT taskFailed(Task::Rebuild, folder, error.description());
+        failure = error.description();
     }
-    if (self)
-        rescan();
+    if (!self)
+        co_return;
+    // Scanned first, so that whoever hears of the failure knows whether the Dock app is still there.
+    rescan();
+    if (failure)
+        Q_EMIT taskFailed(Task::Rebuild, folder, *failure);
 }
 
 void DockAppScheduler::rescan()
@@ -134,12 +141,7 @@ void DockAppScheduler::watchDirectory()
     QStringList wanted;
     if (QFileInfo(directory).isDir())
         wanted.append(directory);
-    for (QString above = QFileInfo(directory).absolutePath();; above = QFileInfo(above).absolutePath()) {
-        if (QFileInfo(above).isDir() || QDir(above).isRoot()) {
-            wanted.append(above);
-            break;
-        }
-    }
+    wanted.append(nearestExistingDirectory(QFileInfo(directory).absolutePath()));
     // A directory removed and made again is a new one: its old watch hears nothing more.
     const auto identityOf = [](const QString& path) -> std::optional<std::pair<std::uint64_t, std::uint64_t>> {
         if (const std::optional<struct stat> status = FileStatus::ofPath(path))

@@ -70,10 +70,12 @@ public:
 Q_SIGNALS:
     void installedWillChange();
     void installedChanged();
-    // With the task's folder as it was handed to the task.
+    // With the task's folder as it was handed to the task; a failed rebuild is announced after the scan.
     void taskFailed(DockAppScheduler::Task task, const DockFolder& folder, const QString& description);
     // A task of the folder has ended: what isBusy() and isRebuilding() say is about to change.
     void taskEnded(const QUuid& folderID);
+    // What isBusy() says of the folder has just changed.
+    void busyChanged(const QUuid& folderID);
 
 private:
     // The entry lives as long as the coroutine that works through it.

@@ -39,5 +39,21 @@ FolderEdit removeItem(QUuid folderID, QUuid itemID);
 FolderEdit moveItem(QUuid folderID, QUuid itemID, std::int64_t destination);
 // The folders named in `order` into that order, among the places they hold; the others keep theirs.
 FolderEdit arrangeLike(QList<QUuid> order);
+// The folder, when there is none at all: a library is never left without one.
+FolderEdit appendFolderIfEmpty(DockFolder folder);
+// What changed from `before` to `after`, as one edit: the folders `after` no longer holds go, its new ones
+// are appended, its changed records replace theirs, and then the folders are arranged in its order. A
+// folder someone else added meanwhile stays where it stands.
+FolderEdit changeLike(const QList<DockFolder>& before, const QList<DockFolder>& after);
+// Takes back the change that turned `from` into `to`, by folder and item id, and only what that change
+// touched: folders it added go, folders it removed come back after the folder that preceded them, fields it
+// changed get their old values, items it added, removed or moved go, come back or move back. Whatever else
+// the folders hold when the edit is applied (another writer's changes) stays. Swapped, it makes the change
+// again.
+FolderEdit revert(QList<DockFolder> from, QList<DockFolder> to);
+// The folders of another library, appended in their order. A folder id that the folders already hold (or
+// that an earlier appended folder took, or that is the App Store folder's) is renewed, and so is an item id
+// held by any folder; the new ids are chosen when the edit is made, so every application gives the same.
+FolderEdit appendImported(QList<DockFolder> imported);
 
 } // namespace FolderEdits

@@ -2,18 +2,20 @@
 
 #include "base/FilePaths.h"
 #include "base/Localized.h"
+#include "base/SafeFile.h"
+#include "base/SafeFileRead.h"
 #include "model/AppStoreFolder.h"
 #include "model/Uuid.h"
 #include "platform/DirectoryWatcher.h"
 #include "platform/FileStatus.h"
 #include "platform/SystemLog.h"
 #include "store/Log.h"
+#include "store/ReplacingWrite.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -54,30 +56,14 @@ FileIdentity identityOf(const struct stat& status)
             .changed = identity.changed};
 }
 
-// Everything the file holds, into the memory `buffer` has where it is large enough; a file that grows
-// while it is read is read to its end.
-bool readWhole(int descriptor, std::int64_t expectedSize, QByteArray& buffer)
+// A distinct code for every way a read is refused, so that two unreadable files compare by why as well.
+int refusalCode(const SafeFile::Error& error)
 {
-    // One byte more than expected, to see the end in the same pass.
-    buffer.resize(qsizetype(std::max<std::int64_t>(expectedSize, 0)) + 1);
-    qsizetype length = 0;
-    for (;;) {
-        if (length == buffer.size())
-            buffer.resize(buffer.size() * 2);
-        const ssize_t count = ::read(descriptor, buffer.data() + length, std::size_t(buffer.size() - length));
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (count == 0)
-            break;
-        length += qsizetype(count);
-    }
-    buffer.resize(length);
-    return true;
+    return error.systemError != 0 ? error.systemError : -1 - int(error.failure);
 }
 
+// Read through the safe reader: a FIFO, device, socket, directory or a file past the cap is unreadable,
+// and nothing blocks.
 LibraryFileSnapshot readSnapshot(const QString& path, QByteArray buffer = {})
 {
     const QByteArray encoded = QFile::encodeName(path);
@@ -93,31 +79,32 @@ LibraryFileSnapshot readSnapshot(const QString& path, QByteArray buffer = {})
         return snapshot;
     }
     LibraryFileSnapshot snapshot;
-    if (const int descriptor = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC); descriptor >= 0) {
-        struct stat before
-        {};
-        struct stat after
-        {};
-        const bool read = ::fstat(descriptor, &before) == 0 && readWhole(descriptor, before.st_size, buffer);
-        const bool unchanged = read && ::fstat(descriptor, &after) == 0 && identityOf(after) == identityOf(before);
-        ::close(descriptor);
-        if (read) {
-            snapshot.status = LibraryFileSnapshot::Status::Read;
-            snapshot.bytes = std::move(buffer);
-            // The identity stands for these bytes only when nothing wrote the file while it was read, and
-            // only for a plain file that the name itself led to (a link's target can change behind it).
-            if (unchanged && S_ISREG(status.st_mode) && status.st_dev == before.st_dev &&
-                status.st_ino == before.st_ino) {
-                snapshot.identity = identityOf(before);
-                snapshot.identityKnown = true;
-            }
-            return snapshot;
+    SafeFile file = SafeFile::open(encoded.constData(), SafeFile::libraryFileLimit);
+    std::optional<SafeFile::Error> error = file.isOpen() ? file.readAll(buffer) : file.error();
+    if (!error) {
+        const std::optional<struct stat> after = file.statusNow();
+        const bool unchanged = after && identityOf(*after) == identityOf(file.status());
+        snapshot.status = LibraryFileSnapshot::Status::Read;
+        snapshot.bytes = std::move(buffer);
+        snapshot.digest = ContentDigest::of(snapshot.bytes);
+        // The identity stands for these bytes only when nothing wrote the file while it was read, and
+        // only for a plain file that the name itself led to (a link's target can change behind it).
+        if (unchanged && S_ISREG(status.st_mode) && status.st_dev == file.status().st_dev &&
+            status.st_ino == file.status().st_ino) {
+            snapshot.identity = identityOf(file.status());
+            snapshot.identityKnown = true;
         }
+        return snapshot;
     }
     snapshot.status = LibraryFileSnapshot::Status::Unreadable;
+    snapshot.error = refusalCode(*error);
     snapshot.identity = identityOf(status);
     return snapshot;
 }
+
+// How often a save merges again because the file changed right before its rename, before it writes
+// anyway: a writer that never pauses must not keep the store from saving for ever.
+constexpr int maximumMerges = 50;
 
 QString unreadableCopyNotice(const QString& copyPath)
 {
@@ -138,19 +125,28 @@ LibraryFile::LibraryFile(Options options, QObject* parent)
     connect(&m_pendingCheck, &QTimer::timeout, this, &LibraryFile::checkAfterEvents);
 }
 
-LibraryFile::~LibraryFile() = default;
+LibraryFile::~LibraryFile()
+{
+    waitForSave();
+}
 
 LibraryFile::Contents LibraryFile::read()
 {
+    waitForSave();
     m_pendingCheck.stop();
     m_reportNextCheck = false;
-    LibraryFileSnapshot current = readSnapshot(path(), takeSpareBytes());
-    keepSpareBytes(std::move(m_snapshot.bytes));
-    m_snapshot = std::move(current);
+    return adopt(readSnapshot(path(), QByteArray()));
+}
+
+LibraryFile::Contents LibraryFile::adopt(LibraryFileSnapshot snapshot)
+{
+    m_snapshot = std::move(snapshot);
 
     Contents contents;
     if (m_snapshot.status == LibraryFileSnapshot::Status::Read)
         contents.library = m_codec.decode(m_snapshot.bytes);
+    // Only the digest stays.
+    m_snapshot.bytes = QByteArray();
     contents.failed = m_snapshot.status == LibraryFileSnapshot::Status::Unreadable ||
                       (m_snapshot.status == LibraryFileSnapshot::Status::Read && !contents.library);
     // Until a read succeeds, the file may hold folders this program cannot read; keep them safe.
@@ -170,21 +166,30 @@ LibraryFile::Contents LibraryFile::read()
 
 bool LibraryFile::changedOnDisk()
 {
+    waitForSave();
+    if (std::optional<LibraryFileSnapshot> current = changedSnapshot()) {
+        return true;
+    }
+    return false;
+}
+
+std::optional<LibraryFileSnapshot> LibraryFile::changedSnapshot()
+{
     // Any write changes the change time, which no writer can set: the same identity is the same bytes.
     if (m_snapshot.status == LibraryFileSnapshot::Status::Read && m_snapshot.identityKnown) {
         struct stat status
         {};
         if (::lstat(QFile::encodeName(path()).constData(), &status) == 0 && identityOf(status) == m_snapshot.identity)
-            return false;
+            return std::nullopt;
     }
-    LibraryFileSnapshot current = readSnapshot(path(), takeSpareBytes());
-    const bool changed = !current.sameContent(m_snapshot);
-    if (!changed && current.status == LibraryFileSnapshot::Status::Read) {
+    LibraryFileSnapshot current = readSnapshot(path(), QByteArray());
+    if (!current.sameContent(m_snapshot))
+        return current;
+    if (current.status == LibraryFileSnapshot::Status::Read) {
         m_snapshot.identity = current.identity;
         m_snapshot.identityKnown = current.identityKnown;
     }
-    keepSpareBytes(std::move(current.bytes));
-    return changed;
+    return std::nullopt;
 }
 
 std::optional<QSet<QUuid>> LibraryFile::folderIDsBesideTheLibrary() const
@@ -199,18 +204,17 @@ std::optional<QSet<QUuid>> LibraryFile::folderIDsBesideTheLibrary() const
     const QStringList copies = directory.entryList({unreadableCopyPrefix + u'*'},
                                                    QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : copies) {
-        QFile copy(directory.filePath(name));
-        if (!copy.open(QIODevice::ReadOnly)) {
+        // A kept FIFO, socket or device holds no folders; a kept file that cannot be read may name any.
+        const QString copyPath = directory.filePath(name);
+        const SafeFileRead copy = readFileSafely(copyPath, SafeFile::libraryFileLimit);
+        if (copy.error && copy.error->failure == SafeFile::Failure::NotRegularFile)
+            continue;
+        if (copy.error) {
             qCWarning(storeLog).noquote() << "a kept copy of the library file could not be read, so no Dock app"
-                                          << "counts as an orphan:" << copy.fileName() << copy.errorString();
+                                          << "counts as an orphan:" << copyPath << safeFileErrorText(*copy.error);
             return std::nullopt;
         }
-        const QString text = QString::fromLatin1(copy.readAll());
-        if (copy.error() != QFileDevice::NoError) {
-            qCWarning(storeLog).noquote() << "a kept copy of the library file could not be read, so no Dock app"
-                                          << "counts as an orphan:" << copy.fileName() << copy.errorString();
-            return std::nullopt;
-        }
+        const QString text = QString::fromLatin1(copy.bytes);
         for (const QRegularExpressionMatch& match : uuidPattern.globalMatch(text)) {
             if (const std::optional<QUuid> id = parseUuidText(match.capturedView()))
                 ids.insert(*id);
@@ -219,55 +223,127 @@ std::optional<QSet<QUuid>> LibraryFile::folderIDsBesideTheLibrary() const
     return ids;
 }
 
+void LibraryFile::save(SaveJob job)
+{
+    Q_ASSERT(!m_saving);
+    m_saving = true;
+    m_savingThread.setMaxThreadCount(1);
+    m_savingThread.setExpiryTimeout(-1);
+    m_savingThread.start([this, job = std::move(job)] {
+        m_finishedSave = saveNow(job);
+        QMetaObject::invokeMethod(this, &LibraryFile::finishSave, Qt::QueuedConnection);
+    });
+}
+
+void LibraryFile::waitForSave()
+{
+    if (!m_saving)
+        return;
+    m_savingThread.waitForDone();
+    finishSave();
+}
+
+void LibraryFile::finishSave()
+{
+    if (!m_saving)
+        return;
+    // The pool's wait, or the notice the thread posted last, orders its writes before these reads.
+    m_savingThread.waitForDone();
+    m_saving = false;
+    const SaveResult result = std::exchange(m_finishedSave, SaveResult());
+    Q_EMIT saved(result);
+    if (std::exchange(m_checkAfterSave, false))
+        m_pendingCheck.start();
+}
+
 LibraryFile::WriteOutcome LibraryFile::write(const QList<DockFolder>& folders,
                                              const std::optional<QUuid>& selectedFolderID)
 {
-    WriteOutcome outcome;
+    waitForSave();
+    const SaveResult result = saveNow({.base = folders,
+                                       .rebase = [folders](const QList<DockFolder>&) { return folders; },
+                                       .edits = [](QList<DockFolder> unchanged) { return unchanged; },
+                                       .lockedFolderIDs = {},
+                                       .selectedFolderID = selectedFolderID});
+    return {.written = result.written, .message = result.message};
+}
+
+LibraryFile::SaveResult LibraryFile::saveNow(const SaveJob& job)
+{
+    SaveResult result;
+    result.base = job.base;
     const QString directory = QFileInfo(path()).absolutePath();
     if (const std::optional<QString> error = createDirectories(directory)) {
-        outcome.message = Localized::tr("The library folder “%1” could not be created, so your change is not saved. %2")
-                              .arg(directory, *error);
-        return outcome;
+        result.message = Localized::tr("The library folder “%1” could not be created, so your change is not saved. %2")
+                             .arg(directory, *error);
+        return result;
     }
-
-    DockFolderLibrary library;
-    library.selectedFolderID = selectedFolderID.value_or(m_emptyLibrarySelectionID);
-    std::ranges::copy_if(folders, std::back_inserter(library.folders),
-                         [](const DockFolder& folder) { return folder.id != appStoreFolderID(); });
-    for (const auto& [index, folder] : m_reservedFolders)
-        library.folders.insert(std::min(index, library.folders.size()), folder);
-    const QByteArray json = m_codec.encode(library);
 
     std::optional<QString> keptCopy;
-    if (m_unreadable) {
-        keptCopy = keepUnreadableFile(outcome.message);
-        if (!keptCopy)
-            return outcome;
-    }
+    for (int merge = 0;; ++merge) {
+        // Catch up with the file: someone else's write is the base the edits go onto.
+        if (std::optional<LibraryFileSnapshot> current = changedSnapshot()) {
+            Contents contents = adopt(std::move(*current));
+            result.base = job.rebase(contents.library ? std::move(contents.library->folders) : QList<DockFolder>());
+            result.fileChanged = true;
+            result.readFailed = contents.failed;
+        }
+        result.merged = job.edits(result.base);
 
-    QSaveFile file(path());
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
-        outcome.message = Localized::tr("The library file “%1” could not be written, so your change is not saved. %2")
-                              .arg(path(), file.errorString());
+        DockFolderLibrary library;
+        if (job.selectedFolderID)
+            library.selectedFolderID = job.selectedFolderID->value_or(m_emptyLibrarySelectionID);
+        else
+            library.selectedFolderID = result.merged.isEmpty() ? m_emptyLibrarySelectionID : result.merged.first().id;
+        std::ranges::copy_if(result.merged, std::back_inserter(library.folders), [&](const DockFolder& folder) {
+            return folder.id != appStoreFolderID() && !job.lockedFolderIDs.contains(folder.id);
+        });
+        for (const auto& [index, folder] : m_reservedFolders)
+            library.folders.insert(std::min(index, library.folders.size()), folder);
+        const QByteArray json = m_codec.encode(library);
+
+        if (m_unreadable) {
+            keptCopy = keepUnreadableFile(result.message);
+            if (!keptCopy)
+                return result;
+        }
+
+        QString error;
+        std::optional<ReplacingWrite> replacement = ReplacingWrite::prepare(path(), json, error);
+        // The last look: nothing that runs observers or waits stands between it and the rename.
+        if (replacement && merge < maximumMerges && changedSnapshot()) {
+            ++result.mergedAgain;
+            continue;
+        }
+        struct stat committed
+        {};
+        if (!replacement || !replacement->commit(error, committed)) {
+            result.message =
+                Localized::tr("The library file “%1” could not be written, so your change is not saved. %2")
+                    .arg(path(), error);
+            if (keptCopy && !keptCopy->isEmpty())
+                result.message += u' ' + Localized::tr("The file as it was is kept as “%1”.").arg(*keptCopy);
+            return result;
+        }
+        // The file under the name is the one just renamed there, in the state fstat saw after the rename.
+        m_snapshot = LibraryFileSnapshot();
+        m_snapshot.status = LibraryFileSnapshot::Status::Read;
+        m_snapshot.digest = ContentDigest::of(json);
+        if (committed.st_ino != 0) {
+            m_snapshot.identity = identityOf(committed);
+            m_snapshot.identityKnown = true;
+        }
+        m_reportNextCheck = false;
+        result.written = true;
         if (keptCopy && !keptCopy->isEmpty())
-            outcome.message += u' ' + Localized::tr("The file as it was is kept as “%1”.").arg(*keptCopy);
-        return outcome;
+            result.message = unreadableCopyNotice(*keptCopy);
+        return result;
     }
-    // What stands under the name now is known by its bytes only (the rename changed its status after it was
-    // written): the next check reads it once.
-    keepSpareBytes(std::move(m_snapshot.bytes));
-    m_snapshot = LibraryFileSnapshot();
-    m_snapshot.status = LibraryFileSnapshot::Status::Read;
-    m_snapshot.bytes = json;
-    m_reportNextCheck = false;
-    outcome.written = true;
-    if (keptCopy && !keptCopy->isEmpty())
-        outcome.message = unreadableCopyNotice(*keptCopy);
-    return outcome;
 }
 
 void LibraryFile::remove()
 {
+    waitForSave();
     if (QFile file(path()); file.remove()) {
         m_snapshot = LibraryFileSnapshot();
         m_reportNextCheck = true;
@@ -295,8 +371,13 @@ std::optional<QString> LibraryFile::keepUnreadableFile(QString& message)
     if (::linkat(AT_FDCWD, QFile::encodeName(path()).constData(), AT_FDCWD, QFile::encodeName(copyPath).constData(),
                  0) != 0) {
         const QString linkError = QString::fromLocal8Bit(std::strerror(errno));
+        // Only a plain file is copied: reading a FIFO or a device to its end would never return.
+        struct stat status
+        {};
+        const bool plain = ::lstat(QFile::encodeName(path()).constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+                           std::size_t(status.st_size) <= SafeFile::libraryFileLimit;
         QFile file(path());
-        if (!file.copy(copyPath)) {
+        if (!plain || !file.copy(copyPath)) {
             message = Localized::tr("The library file “%1” could not be read, and it could not be kept aside "
                                     "either, so it was not replaced and your change is not saved. %2")
                           .arg(path(), file.errorString().isEmpty() ? linkError : file.errorString());
@@ -335,18 +416,11 @@ void LibraryFile::watch()
 
 void LibraryFile::checkAfterEvents()
 {
+    // The save under way reads the file before it writes; the check comes after it.
+    if (m_saving) {
+        m_checkAfterSave = true;
+        return;
+    }
     if (std::exchange(m_reportNextCheck, false) || changedOnDisk())
         Q_EMIT changedOutside();
-}
-
-QByteArray LibraryFile::takeSpareBytes()
-{
-    return std::exchange(m_spareBytes, QByteArray());
-}
-
-void LibraryFile::keepSpareBytes(QByteArray&& bytes)
-{
-    // Bytes shared with someone else (the codec keeps what it wrote) cannot be written into.
-    if (bytes.isDetached() && bytes.capacity() > m_spareBytes.capacity())
-        m_spareBytes = std::move(bytes);
 }

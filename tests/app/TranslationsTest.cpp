@@ -3,10 +3,13 @@
 
 #include "app/OrvaneCompanionApp.h"
 #include "base/Localized.h"
+#include "store/CompanionStore.h"
 #include "support/TempHome.h"
 #include "support/TestEnvironment.h"
+#include "ui/kit/FileManagerWording.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
@@ -18,6 +21,7 @@
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -138,6 +142,33 @@ TEST(GermanWindowTest, ShowsNoEnglishText)
         for (const QRegularExpression& pattern : english)
             EXPECT_FALSE(pattern.match(text).hasMatch()) << "English in the German window: " << qPrintable(text);
     }
+}
+
+// The Edit menu's entries are whole sentences around the step's name, so that German can put it where it
+// belongs; and the command that shows a folder says what the system's file manager is called.
+TEST(GermanWindowTest, NamesTheStepAndTheFileManagerInGerman)
+{
+    TempHome home;
+    QObject owner;
+    ASSERT_EQ(Translations::install(owner, {QStringLiteral("de-DE")}), QStringLiteral("de"));
+    OrvaneCompanionApp app(testEnvironment());
+    QAction* undo = app.undoAction();
+    QAction* redo = app.redoAction();
+    ASSERT_TRUE(undo && redo);
+    const auto entries = [&] { return std::pair(undo->text(), redo->text()); };
+    EXPECT_EQ(entries(), std::pair(QStringLiteral("Widerrufen"), QStringLiteral("Wiederholen")));
+
+    app.store().addFolder();
+    ASSERT_FALSE(app.store().folders().isEmpty());
+    app.store().renameFolder(app.store().folders().first().id, QStringLiteral("Werkzeuge"));
+    EXPECT_EQ(entries(), std::pair(QStringLiteral("Widerrufen: Umbenennen"), QStringLiteral("Wiederholen")));
+    undo->trigger();
+    EXPECT_EQ(entries(),
+              std::pair(QStringLiteral("Widerrufen: Neuer Dock-Ordner"), QStringLiteral("Wiederholen: Umbenennen")));
+
+    using FileManagerWording::System;
+    EXPECT_EQ(FileManagerWording::showInFileManager(System::MacOS), QStringLiteral("Im Finder anzeigen"));
+    EXPECT_EQ(FileManagerWording::showInFileManager(System::Other), QStringLiteral("In Dateien anzeigen"));
 }
 
 } // namespace

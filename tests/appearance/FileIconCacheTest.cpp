@@ -373,17 +373,57 @@ TEST_F(FileIconCacheTest, PrefetchDecodesTheBundlesOfAGridSideBySide)
                                    QStringLiteral("AppIcon.icns")));
     }
     writeFile(home.filePath(QStringLiteral("notes.txt")), "text");
+    const qint64 tileBytes = 53 * 53 * 4;
     // Other paths are left to the paint; the same bundle twice is decoded once.
-    cache.prefetch(paths + QStringList{home.filePath(QStringLiteral("notes.txt")), apps + QStringLiteral("/Gone.app"),
-                                       paths.first() + u'/'},
-                   53);
-    const qint64 held = cache.memoryCost();
-    EXPECT_EQ(held, qint64(std::size(colours)) * 53 * 53 * 4);
-    for (qsizetype i = 0; i < paths.size(); ++i)
-        EXPECT_TRUE(near(centreOf(cache.image(paths[i], 53)), colours[i])) << i;
-    EXPECT_EQ(cache.memoryCost(), held) << "served from what was decoded";
+    const QStringList asked = paths + QStringList{home.filePath(QStringLiteral("notes.txt")),
+                                                  apps + QStringLiteral("/Gone.app"), paths.first() + u'/'};
+
+    // Drawn at once: each drawing takes its decode, waited for or done in place.
+    cache.prefetch(asked, 53);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QImage image = cache.image(paths[i], 53);
+        EXPECT_EQ(image.size(), QSize(53, 53)) << i;
+        EXPECT_TRUE(near(centreOf(image), colours[i])) << i;
+    }
+    EXPECT_EQ(cache.memoryCost(), qint64(std::size(colours)) * tileBytes);
     cache.writePendingThumbnails();
     EXPECT_EQ(QDir(FileIconCache::diskCacheDirectory()).entryList(QDir::Files).size(), paths.size());
+
+    // Never drawn: the finished decodes go into the bounded cache rather than piling up beside it.
+    cache.clear();
+    QDir(FileIconCache::diskCacheDirectory()).removeRecursively();
+    cache.prefetch(asked, 53);
+    EXPECT_TRUE(waitUntil([&] {
+        cache.prefetch({}, 53);
+        return cache.memoryCost() == qint64(std::size(colours)) * tileBytes;
+    }));
+    EXPECT_TRUE(near(centreOf(cache.image(paths[2], 53)), Qt::blue));
+}
+
+TEST_F(FileIconCacheTest, PrefetchedIconsGiveWayToChangesAndClearing)
+{
+    const QString changed = makeAppBundle(apps, QStringLiteral("Changed"), Qt::red, QStringLiteral("AppIcon"),
+                                          QStringLiteral("AppIcon.icns"));
+    const QString other = makeAppBundle(apps, QStringLiteral("Other"), Qt::green, QStringLiteral("AppIcon"),
+                                        QStringLiteral("AppIcon.icns"));
+
+    // The icon file is replaced between the prefetch and the paint: the paint shows the new one, at its size.
+    cache.prefetch({changed, other}, 40);
+    writeFile(changed + QStringLiteral("/Contents/Resources/AppIcon.icns"), solidImage(Qt::blue, 256, "ICNS"));
+    const QImage redrawn = cache.image(changed, 40);
+    EXPECT_EQ(redrawn.size(), QSize(40, 40));
+    EXPECT_TRUE(near(centreOf(redrawn), Qt::blue));
+    EXPECT_TRUE(near(centreOf(cache.image(other, 40)), Qt::green));
+
+    // Cleared while decoding, or with another source of pictures handed over: nothing of the old one is drawn.
+    cache.prefetch({changed, other}, 32);
+    cache.setFileIcons(nullptr);
+    const QImage generic = FileIconCache::renderIcon(FileIconCache::genericApplicationIcon(), 32);
+    EXPECT_EQ(cache.image(changed, 32), generic);
+    useSystemFileIcons();
+    cache.prefetch({changed, other}, 32);
+    cache.clear();
+    EXPECT_TRUE(near(centreOf(cache.image(changed, 32)), Qt::blue));
 }
 
 TEST(GenericApplicationIconTest, IsSharpAtEverySize)

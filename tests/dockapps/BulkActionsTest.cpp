@@ -36,6 +36,7 @@ TEST_F(BulkActionsTest, ResetRemovesEverythingTheProgramMadeAndNothingElse)
     const QStringList kept = {QString::fromUtf8(PropertyList::toXml(shouting.get())),
                               QString::fromUtf8(PropertyList::toXml(mail.get()))};
     store.saveLibrary();
+    store.waitForSaved();
     ASSERT_TRUE(QFileInfo::exists(store.libraryFileURL()));
     store.setErrorMessage(QStringLiteral("An earlier failure"));
 
@@ -63,6 +64,7 @@ TEST_F(BulkActionsTest, ResetWithoutDockAppsDirectoryDeletesTheLibrary)
 {
     CompanionStore& store = makeStore(Host::Missing);
     store.addFolder();
+    store.waitForSaved();
     ASSERT_TRUE(QFileInfo::exists(store.libraryFileURL()));
 
     store.resetCompanion();
@@ -82,6 +84,7 @@ TEST_F(BulkActionsTest, AddAllToDockSavesAndInstallsEveryUnlockedFolder)
     store.setFolders({second, store.folders().first()});
 
     store.addAllToDock();
+    store.waitForSaved();
 
     const auto onDisk = decodeLibrary(readFile(store.libraryFileURL()));
     ASSERT_TRUE(onDisk);

@@ -99,6 +99,7 @@ DockFolder DockAppFixture::namedFolder(const QString& name)
 {
     const QUuid id = m_store->folders().first().id;
     m_store->renameFolder(id, name);
+    m_store->waitForSaved();
     m_trackedFolderIDs.insert(id);
     return folder(id);
 }

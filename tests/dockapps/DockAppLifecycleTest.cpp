@@ -139,6 +139,7 @@ TEST_F(DockAppLifecycleTest, OrphansGoAfterASuccessfulLoadOnly)
     CompanionStore& store = makeStore(Host::Missing);
     const QUuid known = store.folders().first().id;
     store.saveLibrary();
+    store.waitForSaved();
     const QByteArray library = readFile(store.libraryFileURL());
     ASSERT_FALSE(library.isEmpty());
     const QString orphan = writeBareBundle(QStringLiteral("Orphan.app"), QUuid::createUuid());
@@ -176,6 +177,7 @@ TEST_F(DockAppLifecycleTest, DockAppsOfAnUnreadableLibraryOutliveAnEditAndAResta
 
     CompanionStore& store = makeStore(Host::Missing);
     store.renameFolder(store.folders().first().id, QStringLiteral("Mine"));
+    store.waitForSaved();
     EXPECT_TRUE(store.errorMessage().contains(library + QStringLiteral(".unreadable-")))
         << qPrintable(store.errorMessage());
     // The reload of what the edit wrote succeeds, so the clean-up runs.
@@ -220,6 +222,7 @@ TEST_F(DockAppLifecycleTest, ALibraryThatCannotBeReachedKeepsEveryDockAppAndIsNo
         UnprivilegedStep step;
         store.loadLibrary();
         store.renameFolder(store.folders().first().id, QStringLiteral("Edited"));
+        store.waitForSaved();
     }
     ASSERT_EQ(::chmod(libraryDirectory.constData(), 0755), 0);
 
@@ -239,11 +242,18 @@ TEST_F(DockAppLifecycleTest, WithoutHostInstallShowsTheCandidatesAndRebuildLogsL
     EXPECT_EQ(store.errorMessage(), missingHostMessage());
     EXPECT_FALSE(QFileInfo::exists(dockAppsDirectory()));
 
+    store.setErrorMessage(QString());
     const QString bundle = writeBareBundle(QStringLiteral("Kept.app"), folder.id);
     QCoro::waitFor(store.rebuildDockApp(folder, bundle));
     EXPECT_EQ(m_log->lines, QStringList{QStringLiteral("Orvane Companion: rebuild of '100% sure %@ %1 %s' failed: ") +
                                         missingHostMessage()});
     EXPECT_TRUE(QFileInfo::exists(bundle));
+    // The window hears of it too, once however often it fails while the alert is up.
+    const QString notice =
+        QStringLiteral("The Dock app of “100% sure %@ %1 %s” could not be updated: ") + missingHostMessage();
+    EXPECT_EQ(store.errorMessage(), notice);
+    QCoro::waitFor(store.rebuildDockApp(folder, bundle));
+    EXPECT_EQ(store.errorMessage(), notice);
 }
 
 TEST_F(DockAppLifecycleTest, StartRebuildsInstalledAppsOnlyWhenTheHostIsThere)

@@ -131,6 +131,25 @@ class WindowTest(unittest.TestCase):
         self.row(session, "After Rename")
         self.assertEqual(len(session.dock_app_processes("After Rename")), 1)
 
+    def test_the_first_show_in_dock_in_an_empty_home_outlasts_a_restart(self):
+        session = self.open()
+        session.select_row(self.row(session, "Dock Folder 1"))
+        session.press(self.button(session, "Show in Dock"))
+        wait_until(lambda: len(session.dock_app_processes("Dock Folder 1")) == 1, what="the first folder's Dock app")
+        wait_until(lambda: session.folder_names_in_library() == ["Dock Folder 1"],
+                   what="the library file with the first folder")
+        folder_id = session.library()["folders"][0]["id"]
+        bundle = os.path.join(session.dock_app_directory, "Dock Folder 1.app")
+
+        session.restart()
+        session.main_window()
+        self.row(session, "Dock Folder 1")
+        # The start-up clean-up would have taken the Dock app of a folder the file did not hold.
+        self.button(session, "Update Dock")
+        self.assertEqual([folder["id"] for folder in session.library()["folders"]], [folder_id])
+        self.assertTrue(os.path.isdir(bundle))
+        self.assertTrue(os.path.exists(session.launcher_path(folder_id)))
+
     def name_field(self, session, text):
         for field in session.find_all(companion_session.pyatspi.ROLE_TEXT):
             if session.text_of(field) == text and field.getState().contains(companion_session.pyatspi.STATE_EDITABLE):

@@ -209,11 +209,44 @@ TEST_F(CompanionFolderDetailTest, ButtonLabelDotAndRevealFollowTheInstalledState
 
         QAction* reveal = action("revealInFinder");
         ASSERT_NE(reveal, nullptr);
+        // This system's file manager, by the name its desktop gives it.
+        EXPECT_EQ(reveal->text(), QStringLiteral("Show in Files"));
         EXPECT_EQ(reveal->isEnabled(), installed);
         m_workspace->revealed.clear();
         reveal->trigger();
         EXPECT_EQ(m_workspace->revealed, installed ? QStringList{dockAppPath(folder.name)} : QStringList());
     }
+}
+
+TEST_F(CompanionFolderDetailTest, WithoutADockTheNoteUnderTheDockButtonSaysSoAfterShowInDock)
+{
+    m_docks = DockKind::NoSupportedDock;
+    makeStore();
+    const DockFolder folder = namedFolder(QStringLiteral("Menu Only"));
+    const CompanionFolderDetail& editor = showEditor(folder.id);
+    EXPECT_FALSE(isShown("dockPinningNote"));
+
+    dockButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return isShown("dockPinningNote"); }, 30000));
+    ASSERT_TRUE(waitForRunning(folder.id));
+    const auto* note = child<QLabel>("dockPinningNote");
+    const QString expected = QStringLiteral("Not pinned: no dock found. It is in the applications menu.");
+    EXPECT_EQ(note->text(), expected);
+    EXPECT_EQ(editor.dockPinningNote(), expected);
+    EXPECT_EQ(note->accessibleName(), expected);
+    // Secondary text, right under the button.
+    EXPECT_EQ(note->palette().color(QPalette::WindowText),
+              SemanticColors::readableSecondaryLabel(ColorSchemes::of(note)));
+    EXPECT_GT(note->geometry().top(), dockButton()->geometry().bottom() - 1);
+    EXPECT_LT(note->geometry().top(), dockButton()->geometry().bottom() + 40);
+
+    // Read-only, the folder shows no Dock button and so no note either.
+    lock({folder.id});
+    EXPECT_TRUE(waitUntil([&] { return !isShown("dockPinningNote"); }));
+    lock({});
+    EXPECT_TRUE(waitUntil([&] { return isShown("dockPinningNote"); }));
+    m_store->deleteFolder(m_store->folders().first());
+    EXPECT_EQ(m_store->dockPinningNote(folder.id), QString());
 }
 
 TEST_F(CompanionFolderDetailTest, CardTakesDroppedFilesOnlyAndOnlyWhileUnlocked)

@@ -73,6 +73,36 @@ TEST(DockFolderRecords, EqualOnlyWhenEveryFieldIsEqual)
     }
 }
 
+// An item keeps its URL as encoded text; whatever a URL holds must come back as the same URL, and two items
+// compare as their URLs do.
+TEST(DockFolderRecords, AnItemsURLComesBackAsTheURLItWasGiven)
+{
+    const QList<QUrl> urls{
+        QUrl(QStringLiteral("file:///Applications/Safari.app/")),
+        QUrl::fromLocalFile(QStringLiteral("/Users/someone/Projekt Übersicht #3/100% ?.pdf")),
+        QUrl::fromLocalFile(QStringLiteral("/tmp/日本語 \"quoted\" \\ back")),
+        QUrl(QStringLiteral("https://example.com/a b?q=1&r=%7e#fragment")),
+        QUrl(QStringLiteral("file://server/share/x")),
+        QUrl(),
+    };
+    for (const QUrl& url : urls) {
+        const ItemURL item(url);
+        EXPECT_EQ(item.toUrl(), url) << url.toString().toStdString();
+        EXPECT_EQ(item.toLocalFile(), url.toLocalFile());
+        EXPECT_EQ(item.isLocalFile(), url.isLocalFile());
+        EXPECT_EQ(item.isEmpty(), url.isEmpty());
+        EXPECT_TRUE(item == url && url == item);
+        for (const QUrl& other : urls)
+            EXPECT_EQ(ItemURL(other) == item, other == url);
+    }
+    // A URL that its own writer puts otherwise ("#" in a fragment becomes "%23") is held as written, the
+    // URL that the library file gives back.
+    const QUrl unsettled(QStringLiteral("https://example.com/#frag#ment"));
+    const QUrl written(unsettled.toString(QUrl::FullyEncoded));
+    EXPECT_EQ(ItemURL(unsettled).toUrl(), written);
+    EXPECT_EQ(ItemURL(unsettled), ItemURL(written));
+}
+
 TEST(DockFolderRecords, MakeFolderIsNumberedEmptyAndNew)
 {
     const DockFolder third = DockFolder::makeFolder(3);

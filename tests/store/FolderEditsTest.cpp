@@ -2,6 +2,7 @@
 
 #include "StoreTesting.h"
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 
@@ -190,5 +191,88 @@ INSTANTIATE_TEST_SUITE_P(
                       // Regression: a file naming a folder twice made the sidebar's save read past the list's end.
                       ArrangeCase{"AFolderTheFileNamesTwice", {0, 3, 0, 1}, {1, 0, 3}, {1, 0, 0, 3}}),
     [](const auto& info) { return std::string(info.param.label); });
+
+struct RevertCase
+{
+    const char* label;
+    std::function<FolderEdit(const Versions&)> edit;
+};
+
+void PrintTo(const RevertCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+const RevertCase revertCases[] = {
+    {"Rename", [](const Versions& v) { return FolderEdits::rename(v.a.id, QStringLiteral("Renamed")); }},
+    {"Color", [](const Versions& v) { return FolderEdits::setAccentColor(v.a.id, QStringLiteral("#112233")); }},
+    {"Symbol", [](const Versions& v) { return FolderEdits::setIconSymbol(v.a.id, QStringLiteral("star")); }},
+    {"Image", [](const Versions& v) { return FolderEdits::setCustomIcon(v.a.id, QByteArray("png")); }},
+    {"Columns", [](const Versions& v) { return FolderEdits::setGridColumns(v.a.id, 3); }},
+    {"AddItems",
+     [](const Versions& v) {
+         return FolderEdits::addItems(v.a.id, {makeItem(QStringLiteral("New"), "file:///tmp/New"),
+                                               makeItem(QStringLiteral("Other"), "file:///tmp/Other")});
+     }},
+    {"RemoveFirstItem", [](const Versions& v) { return FolderEdits::removeItem(v.a.id, v.a.items[0].id); }},
+    {"RemoveLastItem", [](const Versions& v) { return FolderEdits::removeItem(v.a.id, v.a.items[1].id); }},
+    {"MoveItem", [](const Versions& v) { return FolderEdits::moveItem(v.a.id, v.a.items[0].id, 2); }},
+    {"AddFolder", [](const Versions&) { return FolderEdits::appendFolder(makeFolder(QStringLiteral("New"))); }},
+    {"RemoveFirstFolder", [](const Versions& v) { return FolderEdits::removeFolder(v.a.id); }},
+    {"RemoveLastFolder", [](const Versions& v) { return FolderEdits::removeFolder(v.b.id); }},
+    {"MoveFolder",
+     [](const Versions& v) {
+         return FolderEdits::arrangeLike({v.b.id, v.a.id});
+     }},
+};
+
+class FolderEditRevert : public ::testing::TestWithParam<RevertCase>
+{};
+
+// Undo and redo over what another writer changed since: the store's change goes and comes back, the
+// other writer's (a folder added at the end, another folder renamed) stays.
+TEST_P(FolderEditRevert, TakesBackOnlyTheChangeAndMakesItAgain)
+{
+    const Versions v;
+    const QList<DockFolder> before = v.mine();
+    const QList<DockFolder> after = GetParam().edit(v)(before);
+    ASSERT_NE(after, before);
+    // The host renames B, unless the change removed it.
+    const bool keepsB = std::ranges::any_of(after, [&v](const DockFolder& folder) { return folder.id == v.b.id; });
+    const auto outside = [&v, keepsB](QList<DockFolder> folders) {
+        for (DockFolder& folder : folders) {
+            if (keepsB && folder.id == v.b.id)
+                folder.name = QStringLiteral("B by the host");
+        }
+        folders.append(v.addedByHost);
+        return folders;
+    };
+
+    EXPECT_EQ(FolderEdits::revert(before, after)(after), before);
+    EXPECT_EQ(FolderEdits::revert(after, before)(before), after);
+
+    const QList<DockFolder> undone = FolderEdits::revert(before, after)(outside(after));
+    EXPECT_EQ(undone, outside(before));
+    EXPECT_EQ(FolderEdits::revert(after, before)(undone), outside(after));
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, FolderEditRevert, ::testing::ValuesIn(revertCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// What the host changed in the same folder stays too; a folder the host deleted is not brought back by
+// undoing a change inside it.
+TEST(FolderEdits, RevertKeepsTheHostsChangesInTheSameFolder)
+{
+    const Versions v;
+    const QList<DockFolder> before = v.mine();
+    const QList<DockFolder> renamed = FolderEdits::rename(v.a.id, QStringLiteral("Renamed"))(before);
+    QList<DockFolder> hosts = FolderEdits::rename(v.a.id, QStringLiteral("Renamed"))(v.hosts());
+
+    const QList<DockFolder> undone = FolderEdits::revert(before, renamed)(hosts);
+    EXPECT_EQ(undone, v.hosts());
+
+    hosts.removeFirst();
+    EXPECT_EQ(FolderEdits::revert(before, renamed)(hosts), hosts);
+}
 
 } // namespace

@@ -131,6 +131,39 @@ TEST_F(LibraryFileTest, ANewIdentityCountsAsAChangeOnlyWithOtherBytes)
     EXPECT_TRUE(file->changedOnDisk());
 }
 
+// The file is remembered by a digest over blocks, not by its bytes: a change of one byte, the size kept,
+// counts wherever it falls, and so does the same block at another place.
+TEST_F(LibraryFileTest, OneByteChangedAnywhereInALargeFileCountsAsAChange)
+{
+    DockFolder folder = makeFolder(QStringLiteral("A"));
+    QByteArray image(3 * 1024 * 1024 / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < image.size(); ++i)
+        image[i] = char(i * 7919 % 251);
+    folder.customIconData = image;
+    ASSERT_TRUE(file->write({folder}, std::nullopt).written);
+    const QByteArray written = readFile(libraryPath());
+    ASSERT_GT(written.size(), 2 * 1024 * 1024);
+    EXPECT_FALSE(file->changedOnDisk());
+
+    for (const qsizetype position : {qsizetype(100), qsizetype(1024 * 1024 + 17), written.size() - 200}) {
+        QByteArray changed = written;
+        const qsizetype at = changed.indexOf('A', position);
+        ASSERT_GE(at, 0);
+        changed[at] = 'B';
+        ASSERT_TRUE(writeFile(libraryPath(), changed));
+        EXPECT_TRUE(file->changedOnDisk()) << "at " << at;
+    }
+    // Two blocks alike: swapped, the size is the same and so is every block, only not in its place.
+    QByteArray swapped = written;
+    const qsizetype block = 1024 * 1024;
+    swapped.replace(0, block, written.mid(block, block)).replace(block, block, written.first(block));
+    ASSERT_TRUE(writeFile(libraryPath(), swapped));
+    EXPECT_TRUE(file->changedOnDisk());
+
+    ASSERT_TRUE(writeFile(libraryPath(), written));
+    EXPECT_FALSE(file->changedOnDisk());
+}
+
 TEST_F(LibraryFileTest, TheAppStoreFoldersStayInTheFileAndOutOfTheLibrary)
 {
     DockFolder reserved = makeFolder(QStringLiteral("Orvane"));

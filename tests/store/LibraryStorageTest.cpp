@@ -213,6 +213,7 @@ TEST_F(StoreTest, AWriteFailureSaysTheChangeIsNotSavedAndKeepsIt)
     EXPECT_TRUE(store->errorMessage().isEmpty());
 
     const DockFolder added = store->addFolder();
+    waitForSaves();
     EXPECT_EQ(store->errorMessage(),
               QStringLiteral("The library folder “%1” could not be created, so your change is not saved. %2")
                   .arg(libraryDirectory(), QString::fromLocal8Bit(std::strerror(ENOTDIR))));
@@ -239,6 +240,7 @@ TEST_F(StoreTest, AnUnreadableFileIsKeptBesideItUntilALoadSucceeds)
     EXPECT_TRUE(systemLog->lines.isEmpty());
 
     store->renameFolder(store->folders().first().id, QStringLiteral("Mine"));
+    waitForSaves();
     // The user hears once where the file went.
     EXPECT_TRUE(store->errorMessage().contains(copyName + QStringLiteral("-2"))) << qPrintable(store->errorMessage());
     store->setHasError(false);
@@ -350,6 +352,7 @@ TEST_P(EditAfterHostWrite, KeepsTheHostsChangeAndTheUsers)
     QTest::qWait(50);
 
     GetParam().edit(*store, a, b);
+    waitForSaves();
     const QList<DockFolder> expected = GetParam().expected(hostsA, b, added);
     EXPECT_EQ(store->folders(), expected);
     const auto onDisk = libraryOnDisk();
@@ -410,6 +413,7 @@ TEST_P(InPlaceRewrite, IsNoticedBeforeTheNextEdit)
     ASSERT_EQ(FileStatus::modificationTime(after).tv_nsec, FileStatus::modificationTime(before).tv_nsec);
 
     store->renameFolder(b.id, QStringLiteral("B renamed"));
+    waitForSaves();
     b.name = QStringLiteral("B renamed");
     EXPECT_EQ(store->folders(), (QList<DockFolder>{a, b}));
     const auto onDisk = libraryOnDisk();
@@ -465,6 +469,7 @@ TEST_F(StoreTest, ALinkToNothingIsNotAMissingLibrary)
     ASSERT_EQ(store->folders().size(), 1);
 
     store->addFolder();
+    waitForSaves();
     const QStringList copies =
         QDir(libraryDirectory()).entryList({QStringLiteral("Orvane.json.unreadable-*")}, QDir::Files | QDir::System);
     ASSERT_EQ(copies.size(), 1);
@@ -478,6 +483,7 @@ TEST_F(StoreTest, ALinkToNothingIsNotAMissingLibrary)
     store->setHasError(false);
     QDir().mkpath(QFileInfo(target).absolutePath());
     store->addFolder();
+    waitForSaves();
     EXPECT_TRUE(store->errorMessage().isEmpty()) << qPrintable(store->errorMessage());
     EXPECT_EQ(QFileInfo(libraryPath()).symLinkTarget(), target);
     const auto onDisk = libraryOnDisk();

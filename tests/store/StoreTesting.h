@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -86,8 +87,24 @@ public:
         seededBytes = foreignLibraryJson(folders, folders.isEmpty() ? QUuid::createUuid() : folders.first().id);
         ASSERT_TRUE(writeFile(libraryPath(), seededBytes));
     }
-    bool librarySaved() const { return readFile(libraryPath()) != seededBytes; }
-    std::optional<DockFolderLibrary> libraryOnDisk() const { return decodeLibrary(readFile(libraryPath())); }
+    // Both look at the file once the stores made here have written what they were asked to.
+    bool librarySaved() const
+    {
+        waitForSaves();
+        return readFile(libraryPath()) != seededBytes;
+    }
+    std::optional<DockFolderLibrary> libraryOnDisk() const
+    {
+        waitForSaves();
+        return decodeLibrary(readFile(libraryPath()));
+    }
+    void waitForSaves() const
+    {
+        for (const QPointer<CompanionStore>& store : stores) {
+            if (store)
+                store->waitForSaved();
+        }
+    }
 
     CompanionEnvironment environment() const
     {
@@ -96,11 +113,17 @@ public:
         environment.now = [] { return QDateTime(QDate(2026, 12, 18), QTime(10, 15, 0), Qt::UTC); };
         return environment;
     }
-    std::unique_ptr<CompanionStore> makeStore() const { return std::make_unique<CompanionStore>(environment()); }
+    std::unique_ptr<CompanionStore> makeStore() const
+    {
+        auto store = std::make_unique<CompanionStore>(environment());
+        stores.append(store.get());
+        return store;
+    }
 
     TempHome home;
     std::shared_ptr<RecordingSystemLog> systemLog = std::make_shared<RecordingSystemLog>();
     QByteArray seededBytes;
+    mutable QList<QPointer<CompanionStore>> stores;
 };
 
 // Counts the store's loads of the library: each load assigns folders while isReloading is set.

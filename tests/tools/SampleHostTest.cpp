@@ -3,10 +3,12 @@
 #include "model/LibraryCodec.h"
 #include "model/Uuid.h"
 #include "platform/DesktopEntryLaunchers.h"
+#include "platform/LinuxWorkspace.h"
 #include "support/BuildPaths.h"
 #include "support/SpecialFiles.h"
 #include "support/TempHome.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -232,6 +234,42 @@ TEST_F(SampleHostTest, ClickingADesktopEntryStartsItsApplicationThroughTheDeskto
     click(1);
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(marker); }));
     EXPECT_EQ(readFile(marker), "--from-host\n");
+}
+
+TEST_F(SampleHostTest, ShowInFilesShowsTheCurrentItemInTheFileManager)
+{
+    // No file manager answers on this bus (the first use of the session bus in this process reads the
+    // address), so the workspace opens the enclosing folder with its opener.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(home.filePath("no-bus")));
+    const QString record = home.filePath("opened");
+    const QString opener = home.filePath("bin/opener");
+    ASSERT_TRUE(writeFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + QFile::encodeName(record) + "\"\n"));
+    QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    work.items.append(item("Site", QUrl("https://example.org/"), DockFolderItem::Kind::File));
+    saveLibrary({.folders = {work}, .selectedFolderID = work.id});
+    HostBundle bundle{.bundlePath = home.filePath("Work.app"),
+                      .bundleIdentifier = "qv.Orvane.folder." + uuidText(work.id).toLower().remove('-'),
+                      .displayName = work.name,
+                      .dockFolderID = work.id};
+    HostWindow window(bundle, home.filePath(".local/share/Orvane/Orvane.json"), statusFile(),
+                      std::make_shared<LinuxWorkspace>(opener));
+    auto* grid = window.findChild<QListWidget*>();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->count(), 3);
+    QAction* showInFiles = window.showInFilesAction();
+    ASSERT_NE(showInFiles, nullptr);
+    EXPECT_EQ(showInFiles->text(), QStringLiteral("Show in Files"));
+    EXPECT_TRUE(grid->actions().contains(showInFiles));
+    EXPECT_EQ(grid->contextMenuPolicy(), Qt::ActionsContextMenu);
+
+    // A web address has no place in the file manager.
+    grid->setCurrentRow(2);
+    EXPECT_FALSE(showInFiles->isEnabled());
+    grid->setCurrentRow(1);
+    ASSERT_TRUE(showInFiles->isEnabled());
+    showInFiles->trigger();
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(record); }));
+    EXPECT_EQ(readFile(record), QUrl::fromLocalFile(home.path()).toEncoded() + "\n");
 }
 
 TEST_F(SampleHostTest, PlainHostListsTheLibrarysFolders)

@@ -5,18 +5,21 @@
 #include "model/AppStoreFolder.h"
 #include "platform/PlistMainBundle.h"
 #include "platform/ProcessTable.h"
+#include "store/LibraryResetCopies.h"
 #include "store/StoreTesting.h"
 #include "support/BuildPaths.h"
 #include "ui/editor/CompanionFolderDetail.h"
 #include "ui/kit/CompanionAlert.h"
 #include "ui/kit/CompanionStyle.h"
 #include "ui/kit/ContentUnavailableView.h"
+#include "ui/kit/ProgressSpinner.h"
 #include "ui/window/FolderListModel.h"
 #include "ui/window/FolderSidebar.h"
 #include "ui/window/MASFolderDetailView.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMimeData>
@@ -24,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -107,6 +111,7 @@ protected:
             ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Applications/Orvane.app"))));
         }
         store = std::make_unique<CompanionStore>(withEnvironment.paths ? withEnvironment : environment());
+        stores.append(store.get());
         view = std::make_unique<CompanionView>(*store);
         view->resize(1060, 800);
         view->show();
@@ -180,6 +185,62 @@ INSTANTIATE_TEST_SUITE_P(Hosts, AppStoreRowTest, testing::Values(Host::Installed
                          [](const testing::TestParamInfo<Host>& info) {
                              return std::string(info.param == Host::Installed ? "Installed" : "Missing");
                          });
+
+// Guards against a Dock app task that shows nothing while it runs, and a failure only the log hears of.
+TEST_F(CompanionViewTest, ARowAndTheDockButtonShowABusyFolderUntilItsTaskEnds)
+{
+    const DockFolder work = makeFolder("Work");
+    seed({work, makeFolder("Games")});
+    open(Host::Missing);
+    auto* editor = qobject_cast<CompanionFolderDetail*>(view->detail());
+    ASSERT_TRUE(editor);
+    ASSERT_FALSE(editor->dockSpinner()->isVisible());
+    ASSERT_FALSE(view->sidebar()->busySpinner(work.id));
+
+    QTest::mouseClick(editor->dockButton(), Qt::LeftButton);
+    EXPECT_TRUE(editor->isDockAppBusy());
+    EXPECT_TRUE(editor->dockSpinner()->isVisible());
+    EXPECT_FALSE(editor->dockButton()->isEnabled());
+    EXPECT_EQ(editor->dockButton()->text(), QStringLiteral("Show in Dock"));
+    const int row = model()->rowOf(work.id);
+    EXPECT_TRUE(model()->index(row).data(FolderListModel::IsBusyRole).toBool());
+    ProgressSpinner* rowSpinner = view->sidebar()->busySpinner(work.id);
+    ASSERT_TRUE(rowSpinner);
+    EXPECT_TRUE(rowSpinner->isVisible());
+    EXPECT_TRUE(view->sidebar()->visualRect(model()->index(row)).contains(rowSpinner->geometry()));
+    EXPECT_EQ(model()->index(row).data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("Not added yet"));
+    EXPECT_FALSE(view->sidebar()->busySpinner(store->folders()[1].id));
+
+    // Without a host the install fails at its first step.
+    ASSERT_TRUE(waitUntil([&] { return !store->isDockAppBusy(work.id); }));
+    EXPECT_FALSE(editor->dockSpinner()->isVisible());
+    EXPECT_TRUE(editor->dockButton()->isEnabled());
+    EXPECT_FALSE(view->sidebar()->busySpinner(work.id));
+    EXPECT_FALSE(model()->index(row).data(FolderListModel::IsBusyRole).toBool());
+    EXPECT_TRUE(view->errorAlert());
+}
+
+// Guards against a window that notices the host come or go only when it is activated again.
+TEST_F(CompanionViewTest, TheHostInstalledOrRemovedWhileTheWindowIsOpenShowsWithinASecond)
+{
+    seed({makeFolder("Work")});
+    open(Host::Missing);
+    ASSERT_TRUE(view->orvaneMissingBanner()->isVisible());
+    ASSERT_EQ(rowNames(), QStringList{"Work"});
+
+    // The folder that holds it comes with it.
+    const QString host = home.filePath(QStringLiteral("Applications/Orvane.app"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(host).absolutePath()));
+    std::filesystem::copy(QFile::encodeName(BuildPaths::sampleHost()).toStdString(),
+                          QFile::encodeName(host).toStdString(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+    EXPECT_TRUE(waitUntil([&] { return !view->orvaneMissingBanner()->isVisible(); }, 1000));
+    EXPECT_EQ(rowNames(), (QStringList{"Orvane", "Work"}));
+
+    ASSERT_TRUE(QDir(host).removeRecursively());
+    EXPECT_TRUE(waitUntil([&] { return view->orvaneMissingBanner()->isVisible(); }, 1000));
+    EXPECT_EQ(rowNames(), QStringList{"Work"});
+}
 
 TEST_F(CompanionViewTest, RowsShowTheInstalledStateOfTheStoresScan)
 {
@@ -275,6 +336,7 @@ TEST_F(CompanionViewTest, NewFolderButtonSelectsTheNewFolderAndTheCommandDoesNot
     seed({makeFolder("Work")});
     ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Applications/Orvane.app"))));
     OrvaneCompanionApp app(environment());
+    stores.append(&app.store());
     app.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.window()));
     EXPECT_GE(app.window().minimumWidth(), 1060);
@@ -338,10 +400,11 @@ TEST_F(CompanionViewTest, ResetDialogCancelChangesNothingAndResetStartsOver)
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(view->isConfirmingReset());
     EXPECT_EQ(dialog->title(), QStringLiteral("Reset Companion?"));
-    EXPECT_EQ(
-        dialog->message(),
-        QStringLiteral("This removes all Companion folders, their Dock icons, and Companion data. The free Orvane "
-                       "folder is unaffected. This cannot be undone."));
+    EXPECT_EQ(dialog->message(),
+              QStringLiteral("This removes all Companion folders, their Dock icons, and Companion data. The free "
+                             "Orvane folder is unaffected. This cannot be undone. Before that, a dated copy of the "
+                             "library file is kept in “") +
+                  libraryDirectory() + QStringLiteral("”, where the newest 5 copies stay."));
     QPushButton* cancel = buttonWithText(dialog, QStringLiteral("Cancel"));
     ASSERT_TRUE(cancel);
     EXPECT_EQ(dialog->buttonRole(cancel), CompanionAlert::ButtonRole::Cancel);
@@ -360,6 +423,8 @@ TEST_F(CompanionViewTest, ResetDialogCancelChangesNothingAndResetStartsOver)
     ASSERT_EQ(store->folders().size(), 1);
     EXPECT_NE(store->folders().first().id, folders[0].id);
     EXPECT_EQ(view->selection(), store->folders().first().id);
+    // The library as it was is kept beside it.
+    EXPECT_EQ(LibraryResetCopies::copies(libraryPath()).size(), 1);
 }
 
 TEST_F(CompanionViewTest, ErrorAlertShowsTheMessageVerbatimAndOKClearsIt)

@@ -6,11 +6,15 @@
 #include "platform/DesktopApplicationCatalog.h"
 #include "platform/DesktopEntryLaunch.h"
 #include "platform/LinuxFileIcons.h"
+#include "platform/LinuxWorkspace.h"
 #include "ui/appearance/DockIconPainter.h"
 #include "ui/appearance/FileIconCache.h"
 #include "ui/appearance/IconTheme.h"
+#include "ui/kit/FileManagerWording.h"
 
+#include <QAction>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -82,9 +86,11 @@ ItemIcon iconFor(const DockFolderItem& item)
 
 } // namespace
 
-HostWindow::HostWindow(HostBundle bundle, const QString& libraryFile, QString statusFile, QWidget* parent)
+HostWindow::HostWindow(HostBundle bundle, const QString& libraryFile, QString statusFile,
+                       std::shared_ptr<Workspace> workspace, QWidget* parent)
     : QWidget(parent)
     , m_bundle(std::move(bundle))
+    , m_workspace(workspace ? std::move(workspace) : std::make_shared<LinuxWorkspace>())
     , m_statusFile(std::move(statusFile))
     , m_watcher(new LibraryWatcher(libraryFile, this))
     , m_message(new QLabel(this))
@@ -117,7 +123,30 @@ HostWindow::HostWindow(HostBundle bundle, const QString& libraryFile, QString st
     // open every item twice.
     connect(m_grid, &QListWidget::itemClicked, this, &HostWindow::openItem);
     connect(m_watcher, &LibraryWatcher::changed, this, &HostWindow::reload);
+
+    // Only items that are files or folders here can be shown in the file manager.
+    m_showInFiles = new QAction(FileManagerWording::showInFileManager(), m_grid);
+    m_showInFiles->setObjectName(QStringLiteral("showInFiles"));
+    m_showInFiles->setEnabled(false);
+    m_grid->addAction(m_showInFiles);
+    m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(m_showInFiles, &QAction::triggered, this, &HostWindow::showCurrentInFiles);
+    connect(m_grid, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* current) {
+        m_showInFiles->setEnabled(current && current->data(urlRole).toUrl().isLocalFile());
+    });
     reload();
+}
+
+HostWindow::~HostWindow() = default;
+
+void HostWindow::showCurrentInFiles()
+{
+    const QListWidgetItem* current = m_grid->currentItem();
+    if (!current)
+        return;
+    const QUrl url = current->data(urlRole).toUrl();
+    if (url.isLocalFile())
+        m_workspace->activateFileViewerSelecting(QDir::cleanPath(url.toLocalFile()));
 }
 
 void HostWindow::reload()
@@ -157,7 +186,7 @@ void HostWindow::showFolder(const DockFolderLibrary& library)
     for (const DockFolderItem& item : folder->items) {
         const ItemIcon icon = iconFor(item);
         auto* cell = new QListWidgetItem(icon.icon, item.name, m_grid);
-        cell->setData(urlRole, item.url);
+        cell->setData(urlRole, item.url.toUrl());
         cell->setToolTip(item.url.toDisplayString(QUrl::PreferLocalFile));
         m_status.items.append(item.name);
         m_status.icons.append(icon.source);

@@ -60,15 +60,24 @@ void boxBlur(std::vector<float>& data, int width, int height, int radius, bool h
 // The blurred silhouette of the tile, black at the shadow's opacity, with `padding` device pixels of room
 // on every side. Made once per size and pixel ratio: blurring is the costly part of a first paint. A blur
 // this wide has no detail finer than a few pixels, so it is made at a fraction of the size, with the same
-// blur in those pixels, and scaled up once; at 180 points and ratio 2 that is 12 times fewer pixels.
-QImage shadowImage(const DockIconGeometry& geometry, qreal deviceScale, int& padding)
+// blur in those pixels: at 180 points and ratio 2 that is 12 times fewer pixels. The first paint has the
+// painter scale it up as it draws it; the one after keeps it scaled up, so that repaints copy it.
+struct Shadow
+{
+    QImage reduced;
+    QImage full;
+    int side = 0;
+    bool wasDrawn = false;
+};
+
+Shadow& shadowFor(const DockIconGeometry& geometry, qreal deviceScale, int& padding)
 {
     const int edge = std::max(1, int(std::lround(geometry.size * deviceScale)));
     const qreal sigma = geometry.shadowBlurRadius * deviceScale / 2;
     padding = int(std::ceil(sigma * 3));
-    static QCache<QString, QImage> cache(16);
+    static QCache<QString, Shadow> cache(16);
     const QString key = QStringLiteral("%1|%2").arg(edge).arg(padding);
-    if (const QImage* cached = cache.object(key))
+    if (Shadow* cached = cache.object(key))
         return *cached;
 
     const int side = edge + 2 * padding;
@@ -105,10 +114,8 @@ QImage shadowImage(const DockIconGeometry& geometry, qreal deviceScale, int& pad
             row[x] = qRgba(0, 0, 0, std::clamp(int(std::lround(a)), 0, 255));
         }
     }
-    const QImage shadow =
-        reducedSide == side ? reduced : reduced.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    cache.insert(key, new QImage(shadow));
-    return shadow;
+    cache.insert(key, new Shadow{.reduced = reduced, .full = {}, .side = side, .wasDrawn = false});
+    return *cache.object(key);
 }
 
 // The image scaled to cover a square tile and clipped to its rounded corners, at device resolution. Kept
@@ -254,23 +261,42 @@ void paint(QPainter& painter, const QRectF& iconRect, const DockIconAppearance& 
            bool withShadow)
 {
     const DockIconGeometry geometry = DockIconGeometry::forIcon(iconRect.width(), appearance.columns);
+    prefetchItemIcons(appearance, geometry, deviceScale(painter));
     if (withShadow)
         paintShadow(painter, iconRect, geometry);
     paintBackground(painter, iconRect, geometry, folderGradient(appearance.accentColorHex, neutralGradient(scheme)));
     paintContent(painter, iconRect, geometry, appearance);
 }
 
+void prefetchItemIcons(const DockIconAppearance& appearance, const DockIconGeometry& geometry, qreal deviceScale)
+{
+    if (contentFor(appearance) != DockIconContent::ItemGrid)
+        return;
+    FileIconCache::shared().prefetch(itemPaths(appearance, geometry.cells.size()),
+                                     std::max(1, int(std::lround(geometry.tileEdge * deviceScale))));
+}
+
 void paintShadow(QPainter& painter, const QRectF& iconRect, const DockIconGeometry& geometry)
 {
     const qreal scale = deviceScale(painter);
     int padding = 0;
-    const QImage shadow = shadowImage(geometry, scale, padding);
+    Shadow& shadow = shadowFor(geometry, scale, padding);
+    if (shadow.wasDrawn && shadow.full.isNull() && shadow.reduced.width() != shadow.side) {
+        shadow.full = QImage(shadow.side, shadow.side, QImage::Format_ARGB32_Premultiplied);
+        shadow.full.fill(Qt::transparent);
+        QPainter scaling(&shadow.full);
+        scaling.setRenderHint(QPainter::SmoothPixmapTransform);
+        scaling.setCompositionMode(QPainter::CompositionMode_Source);
+        scaling.drawImage(QRectF(0, 0, shadow.side, shadow.side), shadow.reduced);
+    }
+    shadow.wasDrawn = true;
     const qreal margin = padding / scale;
     const QRectF target(iconRect.left() - margin, iconRect.top() - margin + geometry.shadowOffsetY,
                         iconRect.width() + 2 * margin, iconRect.height() + 2 * margin);
+    // Bilinear: smooth enough for a blur this soft.
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, shadow);
+    painter.drawImage(target, shadow.full.isNull() ? shadow.reduced : shadow.full);
     painter.restore();
 }
 
@@ -309,7 +335,6 @@ void paintContent(QPainter& painter, const QRectF& iconRect, const DockIconGeome
         const qreal scale = deviceScale(painter);
         const QColor placeholder = SemanticColors::withOpacity(white, placeholderOpacity);
         FileIconCache& icons = FileIconCache::shared();
-        icons.prefetch(itemPaths(appearance, geometry.cells.size()), int(std::lround(geometry.tileEdge * scale)));
         for (qsizetype i = 0; i < geometry.cells.size(); ++i) {
             const QRectF cell = geometry.cells[i].translated(iconRect.topLeft());
             if (i < appearance.items.size()) {

@@ -49,6 +49,11 @@ DockIconContent contentFor(const DockIconAppearance& appearance);
 void paint(QPainter& painter, const QRectF& iconRect, const DockIconAppearance& appearance, ColorScheme scheme,
            bool withShadow = true);
 
+// Starts decoding the icons of the grid's items at the pixel size they are drawn at, so that they decode while
+// the shadow and the background are drawn, or while the view that will draw them is laid out. Nothing for
+// icons that show no grid. paint() starts it itself; a view that draws the parts one by one starts it first.
+void prefetchItemIcons(const DockIconAppearance& appearance, const DockIconGeometry& geometry, qreal deviceScale);
+
 void paintShadow(QPainter& painter, const QRectF& iconRect, const DockIconGeometry& geometry);
 void paintBackground(QPainter& painter, const QRectF& iconRect, const DockIconGeometry& geometry,
                      const FolderGradient& gradient);

@@ -33,6 +33,8 @@ void DockIconPreview::setFolder(const DockFolder& folder)
     setCustomIconData(folder.customIconData);
     setColumns(effectiveGridColumns(folder));
     m_isBatching = false;
+    // A folder just chosen is drawn on the next frame: its icons decode while the editor around it is laid out.
+    prefetchIcons();
 }
 
 void DockIconPreview::setItems(const QList<DockFolderItem>& items)
@@ -41,7 +43,14 @@ void DockIconPreview::setItems(const QList<DockFolderItem>& items)
         return;
     keepShownContent();
     m_appearance.items = items;
+    if (!m_isBatching)
+        prefetchIcons();
     update();
+}
+
+void DockIconPreview::prefetchIcons()
+{
+    DockIconPainter::prefetchItemIcons(m_appearance, iconGeometry(), devicePixelRatioF());
 }
 
 void DockIconPreview::setAccentColorHex(const std::optional<QString>& accentColorHex)
@@ -131,6 +140,7 @@ void DockIconPreview::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF icon = iconRect();
     const DockIconGeometry geometry = iconGeometry();
+    DockIconPainter::prefetchItemIcons(m_appearance, geometry, DockIconPainter::deviceScale(painter));
     DockIconPainter::paintShadow(painter, icon, geometry);
     DockIconPainter::paintBackground(painter, icon, geometry, shownGradient());
     if (m_contentProgress < 1) {

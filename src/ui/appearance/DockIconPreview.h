@@ -44,6 +44,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void prefetchIcons();
     FolderGradient targetGradient() const;
     FolderGradient shownGradient() const;
     void startColorTransition(const FolderGradient& from);

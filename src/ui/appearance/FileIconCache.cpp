@@ -1,8 +1,10 @@
 #include "ui/appearance/FileIconCache.h"
 
+#include "base/SafeFile.h"
 #include "base/SafeFileRead.h"
 #include "platform/FileIcons.h"
 #include "platform/FileStatus.h"
+#include "ui/appearance/IcnsEntries.h"
 #include "ui/appearance/IconTheme.h"
 #include "ui/appearance/Log.h"
 #include "ui/kit/ContinuousRoundedRect.h"
@@ -23,13 +25,18 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOption>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
-#include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <future>
+#include <mutex>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -93,15 +100,6 @@ QImage decodeThumbnail(const QByteArray& bytes, const QString& stamp)
     return image;
 }
 
-// The edge in pixels of each kind of ICNS entry, by its type code.
-constexpr std::array<std::pair<std::string_view, int>, 30> icnsEntryEdges{{
-    {"icp4", 16},   {"icp5", 32}, {"icp6", 64}, {"ic07", 128}, {"ic08", 256}, {"ic09", 512},
-    {"ic10", 1024}, {"ic11", 32}, {"ic12", 64}, {"ic13", 256}, {"ic14", 512}, {"ic04", 16},
-    {"ic05", 32},   {"is32", 16}, {"il32", 32}, {"ih32", 48},  {"it32", 128}, {"ICON", 32},
-    {"ICN#", 32},   {"icm#", 16}, {"ics#", 16}, {"ich#", 48},  {"icm4", 16},  {"icm8", 16},
-    {"ics4", 16},   {"ics8", 16}, {"icl4", 32}, {"icl8", 32},  {"ich4", 48},  {"ich8", 48},
-}};
-
 bool isApplicationBundle(const QFileInfo& info)
 {
     return info.suffix().compare(QLatin1String("app"), Qt::CaseInsensitive) == 0 && info.isDir();
@@ -161,10 +159,7 @@ int entryEdge(const QImageReader& reader)
     // A variant ("open-ic08") names the state after a dash.
     if (const qsizetype dash = type.lastIndexOf('-'); dash >= 0)
         type = type.mid(dash + 1);
-    const auto it = std::ranges::find_if(icnsEntryEdges, [&](const auto& entry) {
-        return std::string_view(type.constData(), size_t(type.size())) == entry.first;
-    });
-    return it != icnsEntryEdges.end() ? it->second : 0;
+    return IcnsEntries::edgeOfType(std::string_view(type.constData(), size_t(type.size())));
 }
 
 // Draws through the cache, so a QIcon of a path decodes only the sizes it is drawn at.
@@ -216,10 +211,91 @@ private:
 
 } // namespace
 
+struct FileIconCache::PendingLoad
+{
+    std::shared_ptr<FileIcons> icons;
+    QString path;
+    Source source;
+    QString thumbnail;
+    int pixels = 0;
+    std::atomic_flag isClaimed;
+    std::promise<Loaded> promise;
+    std::future<Loaded> result = promise.get_future();
+
+    void run()
+    {
+        if (isClaimed.test_and_set())
+            return;
+        try {
+            promise.set_value(load(icons.get(), path, source, thumbnail, pixels));
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+        }
+    }
+};
+
+FileIconCache::FileIconCache() = default;
+
+FileIconCache::~FileIconCache() = default;
+
 FileIconCache& FileIconCache::shared()
 {
     static FileIconCache cache;
     return cache;
+}
+
+QThreadPool& FileIconCache::threads()
+{
+    if (!m_threads) {
+        m_threads = std::make_unique<QThreadPool>();
+        m_threads->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        // Made once and kept, so that a grid's decodes never wait for threads to be made.
+        m_threads->setExpiryTimeout(-1);
+        // Stopped with the application, while the image plugins a decode may be using are still loaded.
+        qAddPostRoutine([] { shared().m_threads.reset(); });
+    }
+    return *m_threads;
+}
+
+void FileIconCache::warmUp()
+{
+    if (m_isWarmedUp)
+        return;
+    m_isWarmedUp = true;
+    QThreadPool& pool = threads();
+    pool.start([] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        QImage pixel(1, 1, QImage::Format_ARGB32);
+        pixel.fill(Qt::transparent);
+        if (!buffer.open(QIODevice::WriteOnly) || !pixel.save(&buffer, "PNG"))
+            return;
+        buffer.close();
+        if (buffer.open(QIODevice::ReadOnly))
+            QImageReader(&buffer).read();
+    });
+    // A pool reuses an idle thread before it makes another, so each of the others waits a moment for the rest
+    // to start; never for long, in case decodes already hold some of the threads.
+    struct Gate
+    {
+        std::mutex mutex;
+        std::condition_variable allStarted;
+        int toStart = 0;
+    };
+    auto gate = std::make_shared<Gate>();
+    gate->toStart = pool.maxThreadCount() - 1;
+    for (int i = 0; i < pool.maxThreadCount() - 1; ++i) {
+        pool.start([gate] {
+            // The thread's allocator arena is made now rather than at its first decode.
+            const QByteArray scratch(64, '\0');
+            Q_UNUSED(scratch);
+            std::unique_lock lock(gate->mutex);
+            if (--gate->toStart == 0)
+                gate->allStarted.notify_all();
+            else
+                gate->allStarted.wait_for(lock, std::chrono::milliseconds(200), [&] { return gate->toStart <= 0; });
+        });
+    }
 }
 
 void FileIconCache::setFileIcons(std::shared_ptr<FileIcons> icons)
@@ -284,13 +360,18 @@ QIcon FileIconCache::icon(const QString& path)
 
 QImage FileIconCache::image(const QString& path, int pixels)
 {
-    pixels = std::max(1, pixels);
     const QString key = cleaned(path);
-    const Source source = sourceOf(key);
+    return imageOf(key, sourceOf(key), std::max(1, pixels));
+}
+
+QImage FileIconCache::imageOf(const QString& key, const Source& source, int pixels)
+{
     const QString cacheKey = QString::number(pixels) + u'|' + source.stamp + u'|' + key;
     if (const QImage* cached = m_images.object(cacheKey))
         return *cached;
-    QImage decoded = decode(key, source, pixels);
+    QImage decoded = takePending(cacheKey);
+    if (decoded.isNull())
+        decoded = decode(key, source, pixels);
     if (decoded.isNull()) {
         decoded = QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
         decoded.fill(Qt::transparent);
@@ -310,30 +391,56 @@ QPixmap FileIconCache::roundedTile(const QString& path, qreal edge, qreal device
 {
     const int pixels = std::max(1, int(std::lround(edge * devicePixelRatio)));
     const QString key = cleaned(path);
-    const QString tileKey =
-        QStringLiteral("%1|%2|%3|%4").arg(pixels).arg(devicePixelRatio).arg(sourceOf(key).stamp, key);
+    const Source source = sourceOf(key);
+    const QString tileKey = QStringLiteral("%1|%2|%3|%4").arg(pixels).arg(devicePixelRatio).arg(source.stamp, key);
     if (const QPixmap* tile = m_tiles.object(tileKey))
         return *tile;
 
-    const QImage icon = image(key, pixels);
-    QPixmap tile(pixels, pixels);
-    tile.fill(Qt::transparent);
-    {
+    const QImage icon = imageOf(key, source, pixels);
+    QImage tile;
+    if (icon.size() == QSize(pixels, pixels) && icon.format() == QImage::Format_ARGB32_Premultiplied) {
+        tile = icon.copy();
+    } else {
+        tile = QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        tile.fill(Qt::transparent);
         QPainter painter(&tile);
-        painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(0, 0, pixels, pixels), 0.22 * pixels, 0.22 * pixels);
-        painter.setClipPath(clip);
         painter.drawImage(QRectF(0, 0, pixels, pixels), icon);
     }
-    tile.setDevicePixelRatio(devicePixelRatio);
-    m_tiles.insert(tileKey, new QPixmap(tile), qsizetype(pixels) * pixels * 4);
-    return tile;
+    {
+        // Masked rather than clipped: the corners' coverage is rasterised once per size, not once per tile.
+        QPainter painter(&tile);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.drawImage(0, 0, roundedTileMask(pixels));
+    }
+    QPixmap pixmap = QPixmap::fromImage(std::move(tile));
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    m_tiles.insert(tileKey, new QPixmap(pixmap), qsizetype(pixels) * pixels * 4);
+    return pixmap;
+}
+
+QImage FileIconCache::roundedTileMask(int pixels)
+{
+    static QCache<int, QImage> masks(8);
+    if (const QImage* mask = masks.object(pixels))
+        return *mask;
+    QImage mask(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(0, 0, pixels, pixels), 0.22 * pixels, 0.22 * pixels);
+        painter.fillPath(shape, Qt::black);
+    }
+    masks.insert(pixels, new QImage(mask));
+    return mask;
 }
 
 void FileIconCache::clear()
 {
+    // Decodes under way finish on their threads, unseen.
+    m_pendingLoads.clear();
     m_bundleIconFiles.clear();
     m_entryIcons.clear();
     m_images.clear();
@@ -394,7 +501,9 @@ FileIconCache::Loaded FileIconCache::load(const FileIcons* icons, const QString&
         return {std::move(kept), false};
     QImage decoded;
     if (source.kind == Kind::Bundle) {
-        decoded = decodeBundle(icons, path, pixels);
+        decoded = decodeIcnsFile(source.imageFile, pixels);
+        if (decoded.isNull())
+            decoded = decodeBundle(icons, path, pixels);
     } else if (SafeFileRead file = readFileSafely(source.imageFile, SafeFile::imageFileLimit); file.succeeded()) {
         // An entry may name a FIFO or a device as its image: read without blocking, up to an image's size.
         QBuffer buffer(&file.bytes);
@@ -416,44 +525,56 @@ QImage FileIconCache::decodeFile(const QString& path, const Source& source, int 
 void FileIconCache::prefetch(const QStringList& paths, int pixels)
 {
     pixels = std::max(1, pixels);
-    struct Job
-    {
-        QString path;
-        Source source;
-        QString cacheKey;
-        QString thumbnail;
-        std::future<Loaded> result;
-    };
-    std::vector<Job> jobs;
+    collectFinished();
     for (const QString& path : paths) {
         const QString key = cleaned(path);
         Source source = sourceOf(key);
         if (source.imageFile.isEmpty() || source.isMissing)
             continue;
-        QString cacheKey = QString::number(pixels) + u'|' + source.stamp + u'|' + key;
-        if (m_images.contains(cacheKey) ||
-            std::ranges::any_of(jobs, [&](const Job& job) { return job.cacheKey == cacheKey; }))
+        const QString cacheKey = QString::number(pixels) + u'|' + source.stamp + u'|' + key;
+        if (m_images.contains(cacheKey) || m_pendingLoads.contains(cacheKey))
             continue;
-        jobs.push_back(Job{key, std::move(source), std::move(cacheKey), {}, {}});
+        // Reading and decoding touch nothing of the cache: the files, the platform's pictures and new images.
+        auto pending = std::make_shared<PendingLoad>();
+        pending->icons = m_fileIcons;
+        pending->path = key;
+        pending->thumbnail = thumbnailFile(source, pixels);
+        pending->source = std::move(source);
+        pending->pixels = pixels;
+        m_pendingLoads.insert(cacheKey, pending);
+        threads().start([pending] { pending->run(); });
     }
-    if (jobs.size() < 2)
-        return;
-    // Reading and decoding touch nothing of the cache: the files, the platform's pictures and new images.
-    const FileIcons* icons = m_fileIcons.get();
-    for (Job& job : jobs) {
-        job.thumbnail = thumbnailFile(job.source, pixels);
-        job.result =
-            std::async(std::launch::async, &FileIconCache::load, icons, job.path, job.source, job.thumbnail, pixels);
+}
+
+QImage FileIconCache::takePending(const QString& cacheKey)
+{
+    const auto found = m_pendingLoads.constFind(cacheKey);
+    if (found == m_pendingLoads.cend())
+        return {};
+    const std::shared_ptr<PendingLoad> pending = found.value();
+    m_pendingLoads.erase(found);
+    // A decode no thread has begun yet is done here rather than waited for.
+    pending->run();
+    Loaded loaded = pending->result.get();
+    // What did not decode is left to the paint, which falls back as it always does.
+    if (loaded.isFresh && !loaded.image.isNull())
+        keepThumbnail(pending->thumbnail, pending->source.stamp, loaded.image);
+    return std::move(loaded.image);
+}
+
+void FileIconCache::collectFinished()
+{
+    QStringList finished;
+    for (auto it = m_pendingLoads.cbegin(); it != m_pendingLoads.cend(); ++it) {
+        if (it.value()->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            finished.append(it.key());
     }
-    for (Job& job : jobs) {
-        Loaded loaded = job.result.get();
-        // What did not decode is left to the paint, which falls back as it always does.
-        if (loaded.image.isNull())
-            continue;
-        if (loaded.isFresh)
-            keepThumbnail(job.thumbnail, job.source.stamp, loaded.image);
-        const qsizetype cost = std::max<qsizetype>(1, loaded.image.sizeInBytes());
-        m_images.insert(job.cacheKey, new QImage(std::move(loaded.image)), cost);
+    for (const QString& cacheKey : std::as_const(finished)) {
+        QImage image = takePending(cacheKey);
+        if (!image.isNull()) {
+            const qsizetype cost = std::max<qsizetype>(1, image.sizeInBytes());
+            m_images.insert(cacheKey, new QImage(std::move(image)), cost);
+        }
     }
 }
 
@@ -504,6 +625,24 @@ void FileIconCache::writePendingThumbnails()
     }
 }
 
+QImage FileIconCache::decodeIcnsFile(const QString& file, int pixels)
+{
+    if (file.isEmpty())
+        return {};
+    // The bundle is anybody's: its icon file may be a FIFO or a link to a device.
+    const SafeFile icns = SafeFile::open(QFile::encodeName(file).constData(), SafeFile::imageFileLimit);
+    if (!icns.isOpen())
+        return {};
+    std::optional<QByteArray> png = IcnsEntries::readNearestPng(icns.descriptor(), icns.status().st_size, pixels);
+    if (!png)
+        return {};
+    QBuffer buffer(&*png);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    const QImage image = QImageReader(&buffer, "png").read();
+    return image.isNull() ? QImage() : fitted(image, pixels);
+}
+
 QImage FileIconCache::bundleIcon(const QString& bundlePath, int pixels)
 {
     return decodeBundle(m_fileIcons.get(), cleaned(bundlePath), pixels);
@@ -539,6 +678,17 @@ FileIconCache::PictureReader FileIconCache::pictureReader() const
 
 QImage FileIconCache::decodeNearest(QIODevice* device, int pixels)
 {
+    // The PNG entries of ICNS files are decoded past Qt's ICNS plugin: it compiles a regular expression for every
+    // entry it lists, which costs about as much as decoding a small one.
+    if (const auto* buffer = qobject_cast<const QBuffer*>(device); buffer && buffer->pos() == 0) {
+        if (std::optional<QByteArray> png = IcnsEntries::nearestPng(buffer->data(), pixels)) {
+            QBuffer entry(&*png);
+            if (entry.open(QIODevice::ReadOnly)) {
+                if (const QImage image = QImageReader(&entry, "png").read(); !image.isNull())
+                    return fitted(image, pixels);
+            }
+        }
+    }
     QImageReader reader(device);
     const int count = std::max(1, reader.imageCount());
     struct Candidate

@@ -16,6 +16,7 @@
 
 class FileIcons;
 class QIODevice;
+class QThreadPool;
 
 // The workspace icon of a file, folder, application bundle or desktop application, decoded only at the
 // sizes it is drawn at: of an ICNS file with many sizes only the entry nearest the size is decoded. Kept
@@ -31,6 +32,14 @@ public:
     static constexpr qint64 memoryBound = 32 * 1024 * 1024;
 
     static FileIconCache& shared();
+    ~FileIconCache();
+    FileIconCache(const FileIconCache&) = delete;
+    FileIconCache& operator=(const FileIconCache&) = delete;
+
+    // Starts, off the calling thread, what the first decode in a process would otherwise wait for: the threads
+    // that decode side by side, and Qt's image-format plugins (it loads every one of them at the first image
+    // it reads). The program calls it at its start, long before a window draws an icon; returns at once.
+    void warmUp();
 
     // Where the pictures of application bundles and desktop entries come from: the program's shell hands
     // over the store's at start, tools and tests their own. Without one, every application is drawn with the
@@ -46,9 +55,11 @@ public:
     // The same for an edge in points at a device pixel ratio, with that ratio set.
     QPixmap pixmap(const QString& path, qreal edge, qreal devicePixelRatio);
 
-    // Decodes side by side, on threads of their own, the icons of bundles and image files among the paths that
-    // are not held at this size yet, so that the first paint of a grid of them waits for about one decode
-    // rather than one after another. Theme and file-type icons are left to the paint.
+    // Starts decoding side by side, on the cache's threads, the icons of bundles and image files among the paths
+    // that are not held or being decoded at this size yet, and returns at once: a view calls it as soon as it
+    // knows what it will draw, so the decoding overlaps whatever comes before the icons are drawn. image() and
+    // roundedTile() take what was decoded, waiting for a decode under way, or doing one that no thread has
+    // begun yet themselves. Theme and file-type icons are left to the paint.
     void prefetch(const QStringList& paths, int pixels);
 
     // The icon rendered into a square of the given edge (in points) at the given device pixel ratio, its
@@ -126,10 +137,16 @@ private:
         QImage image;
     };
 
-    FileIconCache() = default;
+    // A decode started by prefetch; whichever thread comes first runs it.
+    struct PendingLoad;
+
+    FileIconCache();
 
     static QString cleaned(const QString& path);
     Source sourceOf(const QString& path);
+    QImage imageOf(const QString& key, const Source& source, int pixels);
+    // Opaque inside the tile's rounded corners, transparent outside; kept per size.
+    static QImage roundedTileMask(int pixels);
     QImage decode(const QString& path, const Source& source, int pixels);
     QImage decodeFile(const QString& path, const Source& source, int pixels);
     static QString thumbnailFile(const Source& source, int pixels);
@@ -137,8 +154,17 @@ private:
     static Loaded load(const FileIcons* icons, const QString& path, const Source& source, const QString& thumbnail,
                        int pixels);
     static QImage decodeBundle(const FileIcons* icons, const QString& bundlePath, int pixels);
+    // Of a bundle's ICNS file, only the entry that fits, when it is a PNG: its headers and that entry are read.
+    // A null image otherwise, left to decodeBundle.
+    static QImage decodeIcnsFile(const QString& file, int pixels);
     static QImage readThumbnail(const QString& file, const QString& stamp);
     void keepThumbnail(const QString& file, const QString& stamp, const QImage& image);
+    QThreadPool& threads();
+    // What prefetch decoded for the key, waited for or decoded here; a null image when nothing was started
+    // for it or it gave nothing.
+    QImage takePending(const QString& cacheKey);
+    // Moves the decodes that have finished into the cache, so that results nobody drew do not pile up.
+    void collectFinished();
 
     std::shared_ptr<FileIcons> m_fileIcons;
     QFileIconProvider m_provider;
@@ -148,5 +174,8 @@ private:
     QCache<QString, QImage> m_images{memoryBound * 3 / 4};
     QCache<QString, QPixmap> m_tiles{memoryBound / 4};
     QList<PendingThumbnail> m_pendingThumbnails;
+    QHash<QString, std::shared_ptr<PendingLoad>> m_pendingLoads;
+    std::unique_ptr<QThreadPool> m_threads;
+    bool m_isWarmedUp = false;
     bool m_isWriteScheduled = false;
 };

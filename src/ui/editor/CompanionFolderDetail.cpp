@@ -17,6 +17,8 @@
 #include "ui/kit/CompanionCardBackground.h"
 #include "ui/kit/CompanionStyle.h"
 #include "ui/kit/DockButtonStyle.h"
+#include "ui/kit/FileManagerWording.h"
+#include "ui/kit/ProgressSpinner.h"
 #include "ui/kit/SemanticColors.h"
 #include "ui/kit/Symbols.h"
 
@@ -30,6 +32,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -37,6 +40,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -73,6 +77,8 @@ QFont title2Semibold()
 }
 
 constexpr QSizeF dockDotIconSize(dockDotDiameter + dockDotGap, dockDotDiameter);
+constexpr int dockSpinnerSize = 16;
+constexpr int dockSpinnerGap = 8;
 
 // The Dock button's dot, with part of the gap before the text drawn into the icon.
 QIcon dotIcon(const QColor& color)
@@ -154,6 +160,10 @@ CompanionFolderDetail::CompanionFolderDetail(CompanionStore& store, const QUuid&
     connect(&store, &CompanionStore::foldersChanged, this, &CompanionFolderDetail::refresh);
     connect(&store, &CompanionStore::lockedFolderIDsChanged, this, &CompanionFolderDetail::refresh);
     connect(&store, &CompanionStore::dockAppsChanged, this, &CompanionFolderDetail::refresh);
+    connect(&store, &CompanionStore::dockAppBusyChanged, this, [this](const QUuid& id) {
+        if (id == this->folderID())
+            refresh();
+    });
 
     refreshColors();
     refresh();
@@ -212,7 +222,34 @@ void CompanionFolderDetail::buildHeader(QWidget* content)
                                     .arg(padding.bottom())
                                     .arg(padding.left()));
     connect(m_dockButton, &QPushButton::clicked, this, &CompanionFolderDetail::showInDock);
-    header->addWidget(m_dockButton, 0, Qt::AlignHCenter);
+    m_dockSpinner = new ProgressSpinner(content);
+    m_dockSpinner->setObjectName(QStringLiteral("dockSpinner"));
+    m_dockSpinner->setAccessibleName(Localized::tr("Working…"));
+    m_dockSpinner->setFixedSize(dockSpinnerSize, dockSpinnerSize);
+    m_dockSpinnerBalance = new QWidget(content);
+    m_dockSpinnerBalance->setFixedSize(dockSpinnerSize, dockSpinnerSize);
+    for (QWidget* hidden : {static_cast<QWidget*>(m_dockSpinner), m_dockSpinnerBalance.data()}) {
+        QSizePolicy policy = hidden->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        hidden->setSizePolicy(policy);
+        hidden->hide();
+    }
+    auto* dockRow = new QHBoxLayout;
+    dockRow->setSpacing(dockSpinnerGap);
+    dockRow->addStretch(1);
+    dockRow->addWidget(m_dockSpinnerBalance);
+    dockRow->addWidget(m_dockButton);
+    dockRow->addWidget(m_dockSpinner);
+    dockRow->addStretch(1);
+    header->addLayout(dockRow);
+
+    m_pinningNote = new QLabel(content);
+    m_pinningNote->setObjectName(QStringLiteral("dockPinningNote"));
+    m_pinningNote->setFont(TextStyles::caption());
+    m_pinningNote->setAlignment(Qt::AlignCenter);
+    m_pinningNote->setWordWrap(true);
+    m_pinningNote->hide();
+    header->addWidget(m_pinningNote);
 
     m_lockedName = new QLabel(content);
     m_lockedName->setObjectName(QStringLiteral("lockedFolderName"));
@@ -333,7 +370,7 @@ void CompanionFolderDetail::buildActionsMenu()
 {
     m_actionsMenu = new QMenu(this);
     m_actionsMenu->setObjectName(QStringLiteral("folderActionsMenu"));
-    m_revealAction = m_actionsMenu->addAction(Localized::tr("Reveal in Finder"));
+    m_revealAction = m_actionsMenu->addAction(FileManagerWording::showInFileManager());
     m_revealAction->setObjectName(QStringLiteral("revealInFinder"));
     connect(m_revealAction, &QAction::triggered, this, &CompanionFolderDetail::revealInFinder);
     m_removeSeparator = m_actionsMenu->addSeparator();
@@ -388,6 +425,16 @@ bool CompanionFolderDetail::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+QPushButton* CompanionFolderDetail::dockButton() const
+{
+    return m_dockButton;
+}
+
+ProgressSpinner* CompanionFolderDetail::dockSpinner() const
+{
+    return m_dockSpinner;
+}
+
 void CompanionFolderDetail::refresh()
 {
     if (!m_store)
@@ -410,9 +457,12 @@ void CompanionFolderDetail::refresh()
     }
     const bool isLocked = m_store->isLocked(folderID());
     const bool isInstalled = m_store->isDockAppInstalled(*found);
+    const QString pinningNote = m_store->dockPinningNote(folderID());
     // The store announces every change of anything; what concerns other folders, or leaves this one as it
     // was, changes nothing here.
-    if (m_hasShown && !m_isGone && *found == m_folder && isLocked == m_isLocked && isInstalled == m_isInstalled)
+    const bool isBusy = m_store->isDockAppBusy(folderID());
+    if (m_hasShown && !m_isGone && *found == m_folder && isLocked == m_isLocked && isInstalled == m_isInstalled &&
+        isBusy == m_isDockAppBusy && pinningNote == m_dockPinningNote)
         return;
     const bool isFirst = !m_hasShown;
     const bool showsAll = isFirst || m_isGone;
@@ -423,9 +473,12 @@ void CompanionFolderDetail::refresh()
     m_hasShown = true;
     const DockFolder previous = std::exchange(m_folder, *found);
     const bool lockChanged = showsAll || isLocked != m_isLocked;
-    const bool installedChanged = showsAll || isInstalled != m_isInstalled;
+    const bool installedChanged = showsAll || isInstalled != m_isInstalled || isBusy != m_isDockAppBusy;
+    const bool noteChanged = showsAll || pinningNote != m_dockPinningNote;
     m_isLocked = isLocked;
     m_isInstalled = isInstalled;
+    m_isDockAppBusy = isBusy;
+    m_dockPinningNote = pinningNote;
 
     const bool renamed = m_folder.name != previous.name;
     if (showsAll || renamed) {
@@ -442,7 +495,7 @@ void CompanionFolderDetail::refresh()
     m_gridPicker->setColumns(m_folder.gridColumns);
     m_itemsGrid->setItems(m_folder.items);
     m_itemCount->setText(QLocale().toString(m_folder.items.size()));
-    if (lockChanged)
+    if (lockChanged || noteChanged)
         refreshLock();
     if (installedChanged) {
         m_revealAction->setEnabled(m_isInstalled);
@@ -458,6 +511,10 @@ void CompanionFolderDetail::refreshLock()
 {
     m_nameField->setVisible(!m_isLocked);
     m_dockButton->setVisible(!m_isLocked);
+    m_dockSpinner->setVisible(m_isDockAppBusy && !m_isLocked);
+    m_pinningNote->setText(m_dockPinningNote);
+    m_pinningNote->setAccessibleName(m_dockPinningNote);
+    m_pinningNote->setVisible(!m_isLocked && !m_dockPinningNote.isEmpty());
     m_lockedName->setVisible(m_isLocked);
     m_lockedPill->setVisible(m_isLocked);
     m_appearance->setVisible(!m_isLocked);
@@ -487,6 +544,9 @@ void CompanionFolderDetail::refreshDockButton()
     m_dockButton->setText(text);
     m_dockButton->setAccessibleName(text);
     m_dockButton->setIcon(dotIcon(dot));
+    // A second request while one runs would only queue the same work again.
+    m_dockButton->setEnabled(!m_isDockAppBusy);
+    m_dockSpinner->setVisible(m_isDockAppBusy && !m_isLocked);
 }
 
 void CompanionFolderDetail::refreshColors()
@@ -500,6 +560,7 @@ void CompanionFolderDetail::refreshColors()
     m_revealAction->setIcon(Symbols::icon(u"finder", SemanticColors::label(scheme)));
     m_removeAction->setIcon(Symbols::icon(u"trash", CompanionStyle::destructiveColor(scheme)));
     SemanticColors::setTextColor(m_lockedName, SemanticColors::label(scheme));
+    SemanticColors::setTextColor(m_pinningNote, SemanticColors::readableSecondaryLabel(scheme));
     refreshDockButton();
 }
 

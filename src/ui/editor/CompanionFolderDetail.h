@@ -24,6 +24,7 @@ class DockIconPreview;
 class FolderGridDropDelegate;
 class FolderItemsGrid;
 class ItemsGridScrollArea;
+class ProgressSpinner;
 class QAction;
 class QFileDialog;
 class QLabel;
@@ -55,6 +56,13 @@ public:
 
     bool isLocked() const { return m_isLocked; }
     bool isInstalled() const { return m_isInstalled; }
+    // The note under the Dock button when the last "Show in Dock" pinned the launcher in no dock; empty
+    // otherwise.
+    QString dockPinningNote() const { return m_dockPinningNote; }
+    // A Dock-app task of the folder runs or waits: the Dock button waits for it beside a spinner.
+    bool isDockAppBusy() const { return m_isDockAppBusy; }
+    QPushButton* dockButton() const;
+    ProgressSpinner* dockSpinner() const;
     bool isContentsDropTargeted() const { return m_contentsDropTargeted; }
 
     // The open sheet and panels, for the keyboard and for tests; nothing while closed.
@@ -98,13 +106,20 @@ private:
     DockFolder m_folder;
     bool m_isLocked = false;
     bool m_isInstalled = false;
+    QString m_dockPinningNote;
+    bool m_isDockAppBusy = false;
     bool m_isGone = false;
     bool m_hasShown = false;
+    bool m_isRefreshQueued = false;
     bool m_contentsDropTargeted = false;
 
     QPointer<DockIconPreview> m_preview;
     QPointer<QLineEdit> m_nameField;
     QPointer<QPushButton> m_dockButton;
+    QPointer<QLabel> m_pinningNote;
+    QPointer<ProgressSpinner> m_dockSpinner;
+    // Balances the spinner, so that the button stays centred.
+    QPointer<QWidget> m_dockSpinnerBalance;
     QPointer<QLabel> m_lockedName;
     QPointer<CapsuleLabel> m_lockedPill;
     QPointer<QWidget> m_appearance;

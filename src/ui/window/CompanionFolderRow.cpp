@@ -115,7 +115,8 @@ void CompanionFolderRow::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QFontMetricsF nameMetrics(nameFont);
     const QFontMetricsF statusMetrics(statusFont);
     const qreal textLeft = thumbnail.right() + spacing;
-    const qreal textWidth = std::max<qreal>(0, cell.right() - rowInset - textLeft);
+    const qreal busyReserve = row.isBusy ? busySpinnerSize + busySpinnerGap : 0;
+    const qreal textWidth = std::max<qreal>(0, cell.right() - rowInset - busyReserve - textLeft);
     const qreal blockHeight = nameMetrics.height() + lineSpacing + statusMetrics.height();
     const qreal top = cell.center().y() - blockHeight / 2;
     const Status status = statusFor(isDropTargeted, row.isLocked, row.isInstalled);

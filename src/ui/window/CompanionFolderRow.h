@@ -39,6 +39,9 @@ public:
     static constexpr int rowHeight = 48;
     static constexpr qreal rowInset = 8;
     static constexpr qreal selectionRadius = 6;
+    // A busy row's spinner (placed by the list) stands at the trailing end; the texts stop short of it.
+    static constexpr int busySpinnerSize = 16;
+    static constexpr qreal busySpinnerGap = 6;
 
     explicit CompanionFolderRow(QObject* parent = nullptr);
 

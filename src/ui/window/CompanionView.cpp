@@ -3,6 +3,7 @@
 #include "base/Localized.h"
 #include "model/AppStoreFolder.h"
 #include "store/CompanionStore.h"
+#include "store/LibraryResetCopies.h"
 #include "ui/editor/CompanionFolderDetail.h"
 #include "ui/kit/ColorScheme.h"
 #include "ui/kit/CompanionAlert.h"
@@ -12,6 +13,7 @@
 #include "ui/kit/Symbols.h"
 #include "ui/window/FolderListModel.h"
 #include "ui/window/FolderSidebar.h"
+#include "ui/window/FolderUndoHistory.h"
 #include "ui/window/ListMove.h"
 #include "ui/window/MASFolderDetailView.h"
 #include "ui/window/OrvaneMissingBanner.h"
@@ -19,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QDir>
 #include <QEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -51,6 +54,7 @@ CompanionView::CompanionView(CompanionStore& store, QWidget* parent)
     : QWidget(parent)
     , m_store(&store)
     , m_model(new FolderListModel(this))
+    , m_undoHistory(new FolderUndoHistory(store, this))
 {
     setObjectName(QStringLiteral("companionView"));
 
@@ -116,6 +120,8 @@ CompanionView::CompanionView(CompanionStore& store, QWidget* parent)
         showDetail();
     });
     connect(&store, &CompanionStore::dockAppsChanged, this, &CompanionView::refreshHostPresence);
+    connect(&store, &CompanionStore::orvanePresenceChanged, this, &CompanionView::refreshHostPresence);
+    connect(&store, &CompanionStore::dockAppBusyChanged, this, &CompanionView::refreshRows);
     connect(&store, &CompanionStore::availableUpdateChanged, this, &CompanionView::refreshBanners);
     connect(&store, &CompanionStore::errorMessageChanged, this, &CompanionView::presentError);
 
@@ -235,14 +241,18 @@ void CompanionView::addFolderAndSelect()
 
 void CompanionView::confirmReset()
 {
-    if (m_resetDialog)
+    if (m_resetDialog || !m_store)
         return;
     m_isConfirmingReset = true;
-    auto* dialog =
-        new CompanionAlert(Localized::tr("Reset Companion?"),
-                           Localized::tr("This removes all Companion folders, their Dock icons, and Companion "
-                                         "data. The free Orvane folder is unaffected. This cannot be undone."),
-                           this);
+    const QString message =
+        Localized::tr("This removes all Companion folders, their Dock icons, and Companion data. The free Orvane "
+                      "folder is unaffected. This cannot be undone.") +
+        u' ' +
+        Localized::tr(
+            "Before that, a dated copy of the library file is kept in “%1”, where the newest %Ln copies stay.", nullptr,
+            LibraryResetCopies::keptCopies)
+            .arg(QDir::toNativeSeparators(m_store->libraryDirectory()));
+    auto* dialog = new CompanionAlert(Localized::tr("Reset Companion?"), message, this);
     m_resetDialog = dialog;
     dialog->setObjectName(QStringLiteral("resetConfirmation"));
     QPushButton* reset = dialog->addButton(Localized::tr("Reset Everything"), CompanionAlert::ButtonRole::Destructive);
@@ -252,8 +262,9 @@ void CompanionView::confirmReset()
     connect(dialog, &CompanionAlert::buttonClicked, this, [this, reset](QPushButton* button) {
         if (button != reset || !m_store)
             return;
-        m_store->resetCompanion();
-        setSelection(m_store->firstFolderID());
+        // A reset that could not keep its copy did nothing, and the error alert says why.
+        if (m_store->resetCompanion())
+            setSelection(m_store->firstFolderID());
     });
     connect(dialog, &QDialog::finished, this, [this, dialog] {
         m_isConfirmingReset = false;
@@ -322,9 +333,18 @@ void CompanionView::refreshRows()
         appStoreFolder.name = QStringLiteral("Orvane");
         rows.append({.folder = appStoreFolder, .isLocked = true, .isInstalled = true, .isAppStoreRow = true});
     }
-    for (const DockFolder& folder : folders)
-        rows.append({.folder = folder, .isLocked = false, .isInstalled = m_store->isDockAppInstalled(folder)});
+    QSet<QUuid> busy;
+    for (const DockFolder& folder : folders) {
+        const bool isBusy = m_store->isDockAppBusy(folder.id);
+        if (isBusy)
+            busy.insert(folder.id);
+        rows.append({.folder = folder,
+                     .isLocked = false,
+                     .isInstalled = m_store->isDockAppInstalled(folder),
+                     .isBusy = isBusy});
+    }
     m_model->setRows(std::move(rows));
+    m_sidebar->setBusyFolderIDs(busy);
     if (m_model->dropTargetedFolderID() && m_model->rowOf(*m_model->dropTargetedFolderID()) < 0)
         m_sidebar->setDropTargetedFolderID(std::nullopt);
     m_addAllToDock->setEnabled(!folders.isEmpty());
@@ -487,6 +507,8 @@ void CompanionView::moveFolders(const QList<qsizetype>& sources, qsizetype desti
 {
     if (!m_store)
         return;
-    m_store->setFolders(movedElements(m_store->folders(), sources, destination));
-    m_store->saveLibrary();
+    QList<QUuid> order;
+    for (const DockFolder& folder : movedElements(m_store->folders(), sources, destination))
+        order.append(folder.id);
+    m_store->arrangeFolders(order);
 }

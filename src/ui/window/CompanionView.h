@@ -19,6 +19,7 @@ class CompanionFolderDetail;
 class CompanionStore;
 class ContentUnavailableView;
 class FolderListModel;
+class FolderUndoHistory;
 class MASFolderDetailView;
 class QLabel;
 class QMenu;
@@ -63,6 +64,8 @@ public:
     QWidget* detail() const;
     CompanionAlert* errorAlert() const;
     CompanionAlert* resetDialog() const;
+    // The folder operations made in this window, for the Edit menu's Undo and Redo.
+    FolderUndoHistory* undoHistory() const { return m_undoHistory; }
 
 Q_SIGNALS:
     void titleChanged(const QString& title);
@@ -74,7 +77,8 @@ protected:
 private:
     QWidget* makeSidebarColumn();
     // Looks for the installed Orvane again. Finding it reads the applications folders, so the window asks
-    // once on start, whenever it becomes active and when the Dock apps change, not at every announcement.
+    // once on start, whenever it becomes active, when the Dock apps change and when the host comes or goes on
+    // disk, not at every announcement.
     void refreshHostPresence();
     void refreshRows();
     void refreshBanners();
@@ -104,6 +108,7 @@ private:
     QPointer<QWidget> m_sidebarColumn;
     QPointer<QLabel> m_sidebarTitle;
     FolderListModel* m_model = nullptr;
+    FolderUndoHistory* m_undoHistory = nullptr;
     QPointer<FolderSidebar> m_sidebar;
     QPointer<QToolButton> m_newFolderButton;
     QPointer<QToolButton> m_actionsButton;

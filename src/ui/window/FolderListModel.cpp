@@ -101,6 +101,8 @@ QVariant FolderListModel::data(const QModelIndex& index, int role) const
         return shown.isLocked;
     case IsInstalledRole:
         return shown.isInstalled;
+    case IsBusyRole:
+        return shown.isBusy;
     case IsDropTargetedRole:
         return isDropTargeted;
     default:

@@ -26,6 +26,7 @@ public:
         IsLockedRole,
         IsInstalledRole,
         IsDropTargetedRole,
+        IsBusyRole,
     };
 
     struct Row
@@ -34,6 +35,8 @@ public:
         bool isLocked = false;
         bool isInstalled = false;
         bool isAppStoreRow = false;
+        // A Dock-app task of the folder runs or waits.
+        bool isBusy = false;
 
         bool operator==(const Row&) const = default;
     };

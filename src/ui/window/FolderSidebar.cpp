@@ -2,6 +2,7 @@
 
 #include "ui/dnd/FolderRowDropDelegate.h"
 #include "ui/kit/Animations.h"
+#include "ui/kit/ProgressSpinner.h"
 #include "ui/kit/SemanticColors.h"
 #include "ui/window/CompanionFolderRow.h"
 #include "ui/window/FolderListModel.h"
@@ -318,4 +319,59 @@ void FolderSidebar::repaintRow(const QUuid& folderID)
         return;
     // The row grows beyond its own rectangle while highlighted.
     viewport()->update(visualRect(m_model->index(row)).adjusted(-4, -4, 4, 4));
+}
+
+void FolderSidebar::setBusyFolderIDs(const QSet<QUuid>& folderIDs)
+{
+    for (auto spinner = m_spinners.begin(); spinner != m_spinners.end();) {
+        if (folderIDs.contains(spinner.key()) && *spinner) {
+            ++spinner;
+            continue;
+        }
+        delete spinner->data();
+        spinner = m_spinners.erase(spinner);
+    }
+    for (const QUuid& folderID : folderIDs) {
+        if (m_spinners.contains(folderID))
+            continue;
+        auto* spinner = new ProgressSpinner(viewport());
+        spinner->setObjectName(QStringLiteral("rowSpinner"));
+        spinner->setFixedSize(CompanionFolderRow::busySpinnerSize, CompanionFolderRow::busySpinnerSize);
+        m_spinners.insert(folderID, spinner);
+    }
+    placeSpinners();
+}
+
+ProgressSpinner* FolderSidebar::busySpinner(const QUuid& folderID) const
+{
+    return m_spinners.value(folderID);
+}
+
+void FolderSidebar::updateGeometries()
+{
+    QListView::updateGeometries();
+    placeSpinners();
+}
+
+void FolderSidebar::scrollContentsBy(int dx, int dy)
+{
+    QListView::scrollContentsBy(dx, dy);
+    placeSpinners();
+}
+
+void FolderSidebar::placeSpinners()
+{
+    for (auto spinner = m_spinners.cbegin(); spinner != m_spinners.cend(); ++spinner) {
+        const int row = m_model->rowOf(spinner.key());
+        const QRect rowRect = row >= 0 ? visualRect(m_model->index(row)) : QRect();
+        if (!*spinner)
+            continue;
+        if (!rowRect.isValid()) {
+            (*spinner)->hide();
+            continue;
+        }
+        constexpr int size = CompanionFolderRow::busySpinnerSize;
+        (*spinner)->move(rowRect.right() - int(CompanionFolderRow::rowInset) - size, rowRect.center().y() - size / 2);
+        (*spinner)->show();
+    }
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QListView>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 #include <QUuid>
 #include <QVariantAnimation>
@@ -13,6 +14,7 @@
 class CompanionFolderRow;
 class FolderListModel;
 class FolderRowDropDelegate;
+class ProgressSpinner;
 
 // The sidebar's list of folder rows. Folder rows (not the App Store folder's) can be dragged to a new
 // place; files dragged over a folder row highlight that row and are added to its folder when dropped.
@@ -29,6 +31,11 @@ public:
     void setDropTargetedFolderID(const std::optional<QUuid>& folderID);
     // The highlight a row is drawn with right now, from 0 to 1.
     qreal highlightProgress(const QUuid& folderID, bool isDropTargeted) const;
+
+    // Shows a spinner at the trailing end of these folders' rows (a Dock-app task of theirs runs or waits).
+    void setBusyFolderIDs(const QSet<QUuid>& folderIDs);
+    // The spinner of a busy folder's row; nothing for another row.
+    ProgressSpinner* busySpinner(const QUuid& folderID) const;
 
     // Where a moving row would land for a drag at this viewport position: the offset into the store's
     // folders before which the moved folders go (the number of folders appends them).
@@ -58,8 +65,11 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
+    void placeSpinners();
     bool isFolderMove(const QMimeData* data) const;
     // The folder of the row under a viewport position that takes file drops: no App Store row, no gap.
     std::optional<QUuid> fileDropFolder(const QPoint& position) const;
@@ -77,4 +87,5 @@ private:
     QHash<QUuid, FolderRowDropDelegate*> m_dropDelegates;
     std::optional<QUuid> m_fileDropTarget;
     QHash<QUuid, QPointer<QVariantAnimation>> m_highlightAnimations;
+    QHash<QUuid, QPointer<ProgressSpinner>> m_spinners;
 };

@@ -1,0 +1,12 @@
+#include "platform/FreeMemory.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+void returnFreeMemoryToSystem()
+{
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
