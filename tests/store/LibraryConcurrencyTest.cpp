@@ -424,6 +424,10 @@ TEST_F(LibraryConcurrencyTest, ShowInDockWritesTheDefaultFolderFirst)
     ASSERT_FALSE(QFile::exists(libraryPath()));
     store->showInDock(folder);
     const auto onDisk = libraryOnDisk();
-    ASSERT_TRUE(onDisk);
-    EXPECT_EQ(onDisk->folders, (QList<DockFolder>{folder}));
+    EXPECT_TRUE(onDisk);
+    if (onDisk) {
+        EXPECT_EQ(onDisk->folders, (QList<DockFolder>{folder}));
+    }
+    // The install runs to its end (it fails here, with no host), so that nothing of it outlives the store.
+    EXPECT_TRUE(waitUntil([&] { return !store->isDockAppBusy(folder.id); }));
 }
