@@ -233,6 +233,11 @@ int main(int argc, char** argv)
     sinceMain.start();
     if (argc == 2 && QByteArrayView(argv[1]) == "--start")
         return startOnce(argc, argv, sinceMain);
+    // A home to profile one start in by hand: HOME=<home> XDG_RUNTIME_DIR=<home>/.runtime bench_startup --start
+    if (argc == 4 && QByteArrayView(argv[1]) == "--prepare") {
+        QCoreApplication app(argc, argv);
+        return prepareLargeHome(QString::fromLocal8Bit(argv[3]), QByteArray(argv[2]).toInt()) ? 0 : 1;
+    }
 
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);

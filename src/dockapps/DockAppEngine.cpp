@@ -142,6 +142,20 @@ void setString(plist_t dictionary, const char* key, QString value)
     plist_dict_set_item(dictionary, key, plist_new_string(value.toUtf8().constData()));
 }
 
+// Every ".app" entry directly inside the directory.
+QStringList bundlePathsIn(const QString& path)
+{
+    const QDir directory(path);
+    QStringList bundles;
+    const QFileInfoList entries =
+        directory.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (entry.suffix() == QLatin1String("app"))
+            bundles.append(entry.filePath());
+    }
+    return bundles;
+}
+
 // A clean-up step: whatever resists stays, and the next install or rebuild deletes it first.
 void removeLeftover(const QString& path)
 {
@@ -174,7 +188,9 @@ QStringList DockAppEngine::orvaneCandidatePaths() const
         m_environment.paths->homeDirectory() + QStringLiteral("/Applications/Orvane.app"),
     };
     if (m_environment.workspace) {
-        if (const auto found = m_environment.workspace->urlForApplication(orvaneBundleIdentifier()))
+        // The Dock apps are copies of the host under other identifiers: their folder never holds the host.
+        if (const auto found =
+                m_environment.workspace->urlForApplication(orvaneBundleIdentifier(), {dockAppDirectoryPath()}))
             candidates.append(*found);
     }
     QStringList unique;
@@ -415,23 +431,35 @@ void DockAppEngine::signDockApp(const QString& dockAppPath) const
 
 QStringList DockAppEngine::dockAppDirectoryBundlePaths() const
 {
-    const QDir directory(dockAppDirectoryPath());
-    QStringList bundles;
-    const QFileInfoList entries =
-        directory.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& entry : entries) {
-        if (entry.suffix() == QLatin1String("app"))
-            bundles.append(entry.filePath());
+    return bundlePathsIn(dockAppDirectoryPath());
+}
+
+QList<DockAppBundle> DockAppEngine::scanDockAppDirectory() const
+{
+    return scanDockAppDirectory(dockAppDirectoryPath());
+}
+
+QList<DockAppBundle> DockAppEngine::scanDockAppDirectory(const QString& directory)
+{
+    QList<DockAppBundle> scan;
+    for (QString& path : bundlePathsIn(directory)) {
+        std::optional<QUuid> id = dockFolderID(path);
+        scan.append({.path = std::move(path), .folderID = id});
     }
-    return bundles;
+    return scan;
 }
 
 QHash<QUuid, QStringList> DockAppEngine::installedDockAppPaths() const
 {
+    return installedDockAppPaths(scanDockAppDirectory());
+}
+
+QHash<QUuid, QStringList> DockAppEngine::installedDockAppPaths(const QList<DockAppBundle>& scan)
+{
     QHash<QUuid, QStringList> installed;
-    for (const QString& bundle : dockAppDirectoryBundlePaths()) {
-        if (const std::optional<QUuid> id = dockFolderID(bundle))
-            installed[*id].append(bundle);
+    for (const DockAppBundle& bundle : scan) {
+        if (bundle.folderID)
+            installed[*bundle.folderID].append(bundle.path);
     }
     return installed;
 }
@@ -596,13 +624,25 @@ QCoro::Task<> DockAppEngine::rebuildDockApp(DockFolder folder, QString dockAppPa
 
 void DockAppEngine::removeOrphanedDockApps(const QSet<QUuid>& knownFolderIDs)
 {
-    for (const QString& bundle : dockAppDirectoryBundlePaths()) {
-        const std::optional<QUuid> id = dockFolderID(bundle);
+    removeOrphanedDockApps(knownFolderIDs, scanDockAppDirectory());
+}
+
+QList<DockAppBundle> DockAppEngine::removeOrphanedDockApps(const QSet<QUuid>& knownFolderIDs, QList<DockAppBundle> scan)
+{
+    scan.removeIf([&](const DockAppBundle& bundle) {
         // A bundle without a readable id is not known to be ours.
-        if (!id || knownFolderIDs.contains(*id))
-            continue;
-        discardBundle(bundle, id);
-    }
+        if (!bundle.folderID || knownFolderIDs.contains(*bundle.folderID))
+            return false;
+        discardBundle(bundle.path, bundle.folderID);
+        // One that resisted is still there, and still shows as installed.
+        return !somethingExistsAt(bundle.path);
+    });
+    removeOrphanedLaunchers(knownFolderIDs);
+    return scan;
+}
+
+void DockAppEngine::removeOrphanedLaunchers(const QSet<QUuid>& knownFolderIDs)
+{
     // A launcher whose bundle went some other way is ours by its name alone.
     if (!m_environment.launchers)
         return;

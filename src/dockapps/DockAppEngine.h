@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dockapps/DockAppBundle.h"
 #include "model/DockFolder.h"
 #include "platform/CompanionEnvironment.h"
 #include "platform/SigningReport.h"
@@ -60,8 +61,14 @@ public:
 
     // Every ".app" entry directly inside the Dock apps directory, whoever it belongs to.
     QStringList dockAppDirectoryBundlePaths() const;
-    // One scan of the Dock apps directory: the bundles of each folder id found there.
+    // One listing of the Dock apps directory, each Info.plist read once: what a start-up or a reload hands
+    // to the orphan clean-up and then to the installed set, so that neither reads the bundles again. The
+    // static form touches nothing but the directory, so it may run on any thread.
+    QList<DockAppBundle> scanDockAppDirectory() const;
+    static QList<DockAppBundle> scanDockAppDirectory(const QString& directory);
+    // The bundles of each folder id found there, from a scan of its own or from the one given.
     QHash<QUuid, QStringList> installedDockAppPaths() const;
+    static QHash<QUuid, QStringList> installedDockAppPaths(const QList<DockAppBundle>& scan);
     QStringList dockAppPaths(const QUuid& folderID) const;
 
     // The desktop's launcher of the folder's Dock app (its menu entry and icon), where the desktop has
@@ -89,6 +96,8 @@ public:
     // Deletes the Dock apps and launchers whose folder id is not among the known ones; bundles without a
     // readable id stay.
     void removeOrphanedDockApps(const QSet<QUuid>& knownFolderIDs);
+    // The same over a scan made before; gives back the scan's bundles that are still on disk.
+    QList<DockAppBundle> removeOrphanedDockApps(const QSet<QUuid>& knownFolderIDs, QList<DockAppBundle> scan);
     // Asks the folder's running copies to quit without waiting, then takes its copies and its launcher out
     // of the docks and off the disk.
     void discardDockApps(const QUuid& folderID);
@@ -105,6 +114,7 @@ private:
     // the folder's id its launcher goes too.
     void discardBundle(const QString& bundlePath, const std::optional<QUuid>& folderID);
     void terminateRunningCopies(const QUuid& folderID);
+    void removeOrphanedLaunchers(const QSet<QUuid>& knownFolderIDs);
     DockItem launcherDockItem(const QString& dockAppPath, const QUuid& folderID) const;
 
     CompanionEnvironment m_environment;

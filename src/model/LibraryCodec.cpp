@@ -602,7 +602,19 @@ LibraryCodec::~LibraryCodec() = default;
 LibraryCodec::LibraryCodec(LibraryCodec&&) noexcept = default;
 LibraryCodec& LibraryCodec::operator=(LibraryCodec&&) noexcept = default;
 
+static_assert(LibraryCodec::inputPadding >= simdjson::SIMDJSON_PADDING);
+
 std::optional<DockFolderLibrary> LibraryCodec::decode(QByteArrayView json)
+{
+    return decode(json, false);
+}
+
+std::optional<DockFolderLibrary> LibraryCodec::decode(const QByteArray& json)
+{
+    return decode(QByteArrayView(json), json.capacity() - json.size() >= inputPadding);
+}
+
+std::optional<DockFolderLibrary> LibraryCodec::decode(QByteArrayView json, bool padded)
 {
     // Editors on some systems start UTF-8 text with a byte-order mark; it is not part of the document.
     constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
@@ -615,7 +627,8 @@ std::optional<DockFolderLibrary> LibraryCodec::decode(QByteArrayView json)
         return std::nullopt;
     }
     element root;
-    if (m_parser->parse(json.data(), std::size_t(json.size())).get(root) != simdjson::SUCCESS)
+    // Without the padding the parser copies the text first (at 90 MB, tens of milliseconds of a start-up).
+    if (m_parser->parse(json.data(), std::size_t(json.size()), !padded).get(root) != simdjson::SUCCESS)
         return std::nullopt;
     m_readURLs.begin();
     DockFolderLibrary library;

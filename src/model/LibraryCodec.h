@@ -34,10 +34,17 @@ public:
     LibraryCodec(LibraryCodec&&) noexcept;
     LibraryCodec& operator=(LibraryCodec&&) noexcept;
 
+    // Bytes the parser may read past the end of the text. Text held in a QByteArray with at least this much
+    // room past its size is parsed where it lies; other text is first copied into a padded buffer.
+    static constexpr qsizetype inputPadding = 64;
+
     std::optional<DockFolderLibrary> decode(QByteArrayView json);
+    std::optional<DockFolderLibrary> decode(const QByteArray& json);
     QByteArray encode(const DockFolderLibrary& library);
 
 private:
+    std::optional<DockFolderLibrary> decode(QByteArrayView json, bool padded);
+
     std::unique_ptr<simdjson::dom::parser> m_parser;
     UrlTextMemory m_readURLs;
 };

@@ -1,5 +1,6 @@
 #include "platform/LinuxWorkspace.h"
 
+#include "base/FilePaths.h"
 #include "base/Localized.h"
 #include "platform/BundleInfo.h"
 #include "platform/LinuxRunningApplication.h"
@@ -15,6 +16,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
 
 namespace {
 
@@ -62,11 +64,15 @@ QStringList LinuxWorkspace::applicationDirectories()
             QDir::homePath() + QStringLiteral("/Applications")};
 }
 
-std::optional<QString> LinuxWorkspace::urlForApplication(const QString& bundleIdentifier) const
+std::optional<QString> LinuxWorkspace::urlForApplication(const QString& bundleIdentifier,
+                                                         const QStringList& skippedDirectories) const
 {
     const auto matches = [&](const QFileInfo& entry) {
         return ::bundleIdentifier(entry.filePath()) == bundleIdentifier;
     };
+    QSet<QString> skipped;
+    for (const QString& directory : skippedDirectories)
+        skipped.insert(standardizedPath(directory));
     for (const QString& root : applicationDirectories()) {
         const QFileInfoList entries = QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
         for (const QFileInfo& entry : entries) {
@@ -74,7 +80,7 @@ std::optional<QString> LinuxWorkspace::urlForApplication(const QString& bundleId
                 return entry.absoluteFilePath();
         }
         for (const QFileInfo& folder : entries) {
-            if (isBundleName(folder.fileName()))
+            if (isBundleName(folder.fileName()) || skipped.contains(standardizedPath(folder.filePath())))
                 continue;
             const QFileInfoList inner =
                 QDir(folder.filePath())

@@ -16,7 +16,8 @@ public:
     // Where installed applications are looked for, in order.
     static QStringList applicationDirectories();
 
-    std::optional<QString> urlForApplication(const QString& bundleIdentifier) const override;
+    std::optional<QString> urlForApplication(const QString& bundleIdentifier,
+                                             const QStringList& skippedDirectories) const override;
     void openApplication(const QString& bundlePath, bool activates, OpenCompletion completion) override;
     QList<std::shared_ptr<RunningApplication>> runningApplications(const QString& bundleIdentifier) const override;
     void activateFileViewerSelecting(const QString& path) override;

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -17,7 +18,10 @@ public:
     virtual ~Workspace() = default;
 
     // The bundle with this identifier among the installed applications; nothing found is a normal answer.
-    virtual std::optional<QString> urlForApplication(const QString& bundleIdentifier) const = 0;
+    // The skipped directories are not looked into: a folder of thousands of bundles that cannot hold the
+    // one wanted would cost a read of each of their Info.plist files.
+    virtual std::optional<QString> urlForApplication(const QString& bundleIdentifier,
+                                                     const QStringList& skippedDirectories) const = 0;
 
     // Starts the bundle's executable. The completion runs on the main thread, with the error's
     // description when the launch failed.

@@ -136,6 +136,9 @@ CompanionStore::CompanionStore(CompanionEnvironment environment, DockIconRendere
             });
     connect(m_updates.get(), &UpdateChecker::updateFound, this, &CompanionStore::setAvailableUpdate);
 
+    m_startupScan = std::async(std::launch::async, [directory = m_dockApps->dockAppDirectoryPath()] {
+        return DockAppEngine::scanDockAppDirectory(directory);
+    });
     loadLibrary();
     m_library->watch();
     refreshAllInstalledDockApps();
@@ -246,13 +249,15 @@ void CompanionStore::loadLibrary()
     contents.library.reset();
     // The file's bytes, the parser's buffers and the folders before are gone by now.
     returnFreeMemoryToSystem();
+    // One scan of the Dock apps serves the clean-up and the installed set; at start-up it was made meanwhile.
+    QList<DockAppBundle> bundles = m_startupScan.valid() ? m_startupScan.get() : m_dockApps->scanDockAppDirectory();
     // After a failed load the folders on screen are not the file's: their Dock apps must stay, and so must
     // those of every folder an unreadable file ever held, whose bytes were kept aside.
     if (!contents.failed) {
         if (const std::optional<QSet<QUuid>> known = knownFolderIDs())
-            m_dockApps->removeOrphanedDockApps(*known);
+            bundles = m_dockApps->removeOrphanedDockApps(*known, std::move(bundles));
     }
-    m_dockAppTasks->rescan();
+    m_dockAppTasks->takeScan(DockAppEngine::installedDockAppPaths(bundles));
     m_isReloading = false;
 }
 
@@ -319,11 +324,12 @@ void CompanionStore::finishSave(const LibraryFileSaveResult& result)
             m_isReloading = true;
             m_base = baseFor(std::move(m_base), m_unsavedDefault);
             publishFolders(withPendingEdits(m_base));
+            QList<DockAppBundle> bundles = m_dockApps->scanDockAppDirectory();
             if (!result.readFailed) {
                 if (const std::optional<QSet<QUuid>> known = knownFolderIDs())
-                    m_dockApps->removeOrphanedDockApps(*known);
+                    bundles = m_dockApps->removeOrphanedDockApps(*known, std::move(bundles));
             }
-            m_dockAppTasks->rescan();
+            m_dockAppTasks->takeScan(DockAppEngine::installedDockAppPaths(bundles));
             m_isReloading = false;
         }
         if (!result.message.isEmpty())

@@ -21,11 +21,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
 
 class DockAppEngine;
+struct DockAppBundle;
 struct LibraryFileSaveResult;
 class DockAppScheduler;
 class LibraryFile;
@@ -244,6 +246,9 @@ private:
     std::unique_ptr<DockAppScheduler> m_dockAppTasks;
     std::unique_ptr<UpdateChecker> m_updates;
     std::unique_ptr<OrvanePresenceWatch> m_orvanePresence;
+    // The start-up's scan of the Dock apps, made on another thread while the library file is decoded; the
+    // first load takes it instead of scanning.
+    std::future<QList<DockAppBundle>> m_startupScan;
 };
 
 template <typename T>

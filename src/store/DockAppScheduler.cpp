@@ -124,8 +124,12 @@ QCoro::Task<> DockAppScheduler::rebuild(DockFolder folder, QString dockAppPath)
 
 void DockAppScheduler::rescan()
 {
+    takeScan(m_engine.installedDockAppPaths());
+}
+
+void DockAppScheduler::takeScan(QHash<QUuid, QStringList> installed)
+{
     watchDirectory();
-    QHash<QUuid, QStringList> installed = m_engine.installedDockAppPaths();
     if (installed == m_installed)
         return;
     Q_EMIT installedWillChange();

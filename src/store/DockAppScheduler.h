@@ -62,6 +62,8 @@ public:
     const QHash<QUuid, QStringList>& installed() const { return m_installed; }
     // Scans the Dock apps directory once; announces when the set changed.
     void rescan();
+    // The same with what a scan made just before found.
+    void takeScan(QHash<QUuid, QStringList> installed);
 
     // The bodies of the tasks, with their failures caught and reported through taskFailed().
     QCoro::Task<> install(DockFolder folder);

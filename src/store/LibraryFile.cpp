@@ -79,6 +79,9 @@ LibraryFileSnapshot readSnapshot(const QString& path, QByteArray buffer = {})
         return snapshot;
     }
     LibraryFileSnapshot snapshot;
+    // Room for the decoder to read past the end, so that it parses the bytes where they lie.
+    if (status.st_size > 0 && std::size_t(status.st_size) < SafeFile::libraryFileLimit)
+        buffer.reserve(qsizetype(status.st_size) + 1 + LibraryCodec::inputPadding);
     SafeFile file = SafeFile::open(encoded.constData(), SafeFile::libraryFileLimit);
     std::optional<SafeFile::Error> error = file.isOpen() ? file.readAll(buffer) : file.error();
     if (!error) {

@@ -34,9 +34,10 @@ public:
         : m_real(std::move(real))
     {}
 
-    std::optional<QString> urlForApplication(const QString& bundleIdentifier) const override
+    std::optional<QString> urlForApplication(const QString& bundleIdentifier,
+                                             const QStringList& skippedDirectories) const override
     {
-        return m_real->urlForApplication(bundleIdentifier);
+        return m_real->urlForApplication(bundleIdentifier, skippedDirectories);
     }
     void openApplication(const QString& bundlePath, bool activates, OpenCompletion completion) override
     {

@@ -1,5 +1,6 @@
 #include "DockAppFixture.h"
 #include "model/Uuid.h"
+#include "support/TestEnvironment.h"
 #include "support/Unprivileged.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -160,6 +162,60 @@ TEST_F(DockAppLifecycleTest, OrphansGoAfterASuccessfulLoadOnly)
     EXPECT_TRUE(QFileInfo::exists(own));
     EXPECT_EQ(dockEntriesXml(), QStringList());
     EXPECT_TRUE(waitUntil([&] { return dockRestarts() == 1; }));
+}
+
+// At start-up one scan of the Dock apps, made while the library file is read, serves the clean-up and the
+// installed set: both are right once the store is built, before any turn of the event loop.
+TEST_F(DockAppLifecycleTest, StartUpCleansUpAndKnowsTheInstalledDockAppsFromOneScan)
+{
+    CompanionStore& first = makeStore(Host::Missing);
+    const QUuid one = first.folders().first().id;
+    const QUuid two = first.addFolder().id;
+    first.waitForSaved();
+    m_store.reset();
+    const QString oneApp = writeBareBundle(QStringLiteral("One.app"), one);
+    const QString twoApp = writeBareBundle(QStringLiteral("Two.app"), two);
+    const QString twoCopy = writeBareBundle(QStringLiteral("Two 1A2B3C4D.app"), two);
+    const QString orphan = writeBareBundle(QStringLiteral("Orphan.app"), QUuid::createUuid());
+    const QString unmarked = writeBareBundle(QStringLiteral("Unmarked.app"), std::nullopt);
+    writeDockEntries({dockEntry(fileURLText(orphan), QStringLiteral("Orphan")),
+                      dockEntry(fileURLText(oneApp), QStringLiteral("One"))});
+
+    CompanionStore& store = makeStore(Host::Missing);
+    ASSERT_EQ(store.folders().size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(orphan));
+    EXPECT_TRUE(QFileInfo::exists(unmarked));
+    EXPECT_EQ(store.dockAppURLs(one), QStringList{oneApp});
+    const QStringList copies = store.dockAppURLs(two);
+    EXPECT_EQ(QSet<QString>(copies.begin(), copies.end()), (QSet<QString>{twoApp, twoCopy}));
+    EXPECT_TRUE(store.isDockAppInstalled(store.folders().first()));
+    EXPECT_EQ(dockEntriesXml().size(), 1) << "only the orphan's Dock entry goes";
+}
+
+// The clean-up over a scan made before: the orphans go, the living and the unmarked stay, and what it gives
+// back is the scan without the bundles it deleted, so the installed set needs no second scan.
+TEST_F(DockAppLifecycleTest, OrphanCleanUpOverAScanSparesTheLivingAndReturnsWhatIsLeft)
+{
+    const QUuid living = QUuid::createUuid();
+    const QString livingApp = writeBareBundle(QStringLiteral("Living.app"), living);
+    const QString orphan = writeBareBundle(QStringLiteral("Orphan.app"), QUuid::createUuid());
+    const QString otherOrphan = writeBareBundle(QStringLiteral("Other.app"), QUuid::createUuid());
+    const QString unmarked = writeBareBundle(QStringLiteral("Unmarked.app"), std::nullopt);
+    ASSERT_TRUE(QDir().mkpath(dockAppsDirectory() + QStringLiteral("/Notes")));
+    DockAppEngine engine(testEnvironment());
+
+    const QList<DockAppBundle> scan = engine.scanDockAppDirectory();
+    ASSERT_EQ(scan.size(), 4) << "only bundles are listed";
+    const QList<DockAppBundle> left = engine.removeOrphanedDockApps({living}, scan);
+
+    EXPECT_FALSE(QFileInfo::exists(orphan));
+    EXPECT_FALSE(QFileInfo::exists(otherOrphan));
+    EXPECT_TRUE(QFileInfo::exists(livingApp));
+    EXPECT_TRUE(QFileInfo::exists(unmarked));
+    EXPECT_EQ(left, (QList<DockAppBundle>{{.path = livingApp, .folderID = living},
+                                          {.path = unmarked, .folderID = std::nullopt}}));
+    EXPECT_EQ(left, engine.scanDockAppDirectory());
+    EXPECT_EQ(DockAppEngine::installedDockAppPaths(left), (QHash<QUuid, QStringList>{{living, {livingApp}}}));
 }
 
 // Regression: the first edit after an unreadable load replaced the file, and the reload of what it wrote

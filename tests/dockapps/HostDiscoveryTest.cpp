@@ -35,7 +35,7 @@ protected:
     // A host installed outside the temporary home would take part in every search.
     bool systemHostPresent(const DockAppEngine& engine) const
     {
-        const auto reported = engine.environment().workspace->urlForApplication(engine.orvaneBundleIdentifier());
+        const auto reported = engine.environment().workspace->urlForApplication(engine.orvaneBundleIdentifier(), {});
         return QFileInfo::exists(QStringLiteral("/Applications/Orvane.app")) ||
                (reported && !reported->startsWith(home.path()));
     }
@@ -55,6 +55,22 @@ TEST_F(HostDiscoveryTest, CandidatesComeInOrderWithoutDuplicates)
     // The workspace reports the same bundle as the home candidate: it is listed once.
     installHost(BuildPaths::sampleHost(), userHost());
     EXPECT_EQ(engine->orvaneCandidatePaths(), (QStringList{siblingHost(), "/Applications/Orvane.app", userHost()}));
+}
+
+// The Dock apps are copies of the host: a host in their folder is never looked for, nor are its neighbours
+// read, while one in any other folder of the applications folder still is.
+TEST_F(HostDiscoveryTest, TheDockAppsFolderIsNeverSearchedForTheHost)
+{
+    installHost(BuildPaths::sampleHost(), dockAppDirectory() + "/Orvane.app");
+    auto engine = makeEngine();
+    if (systemHostPresent(*engine))
+        GTEST_SKIP() << "a host application is installed on this machine";
+    const QStringList fixed{siblingHost(), "/Applications/Orvane.app", userHost()};
+    EXPECT_EQ(engine->orvaneCandidatePaths(), fixed);
+    EXPECT_EQ(engine->installedOrvanePath(), std::nullopt);
+
+    installHost(BuildPaths::sampleHost(), home.filePath("Applications/Tools/Orvane.app"));
+    EXPECT_EQ(engine->orvaneCandidatePaths(), fixed + QStringList{home.filePath("Applications/Tools/Orvane.app")});
 }
 
 TEST_F(HostDiscoveryTest, DuplicatesAreFoundByStandardizedPath)

@@ -190,6 +190,50 @@ TEST(LibraryCodec, RepeatedCallsSeeEveryChange)
     EXPECT_EQ(encodeLibrary(original), first);
 }
 
+// Text with room past its end is parsed where it lies: it reads as a copy of it does, and whatever the room
+// holds never counts, so a cut document stays unreadable even when the room holds its missing end.
+TEST(LibraryCodec, PaddedTextReadsAsItsCopyAndNothingPastItsEnd)
+{
+    const DockFolderLibrary library = fullLibrary();
+    const QByteArray json = encodeLibrary(library);
+    const auto padded = [](const QByteArray& text, const QByteArray& room) {
+        QByteArray bytes;
+        bytes.reserve(text.size() + LibraryCodec::inputPadding + 1);
+        bytes = text + room;
+        bytes.reserve(text.size() + LibraryCodec::inputPadding + 1);
+        bytes.truncate(text.size());
+        return bytes;
+    };
+    struct Case
+    {
+        const char* name;
+        QByteArray text;
+        QByteArray room;
+        bool readable;
+    };
+    const QByteArray cut = json.first(json.size() - 2);
+    const QList<Case> cases{
+        {"whole", json, QByteArray(), true},
+        {"whole, room of garbage", json, QByteArray(LibraryCodec::inputPadding, '"'), true},
+        {"with a byte-order mark", "\xEF\xBB\xBF" + json, QByteArray(), true},
+        {"cut, its end in the room", cut, json.last(2), false},
+        {"cut, an open string's end in the room", json.first(json.indexOf("Safari") + 3), "ari\"}]}]}", false},
+    };
+    LibraryCodec codec;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = padded(c.text, c.room);
+        ASSERT_GE(bytes.capacity() - bytes.size(), LibraryCodec::inputPadding);
+        ASSERT_EQ(bytes, c.text);
+        const std::optional<DockFolderLibrary> inPlace = codec.decode(bytes);
+        EXPECT_EQ(inPlace.has_value(), c.readable);
+        EXPECT_EQ(inPlace, codec.decode(QByteArrayView(bytes)));
+        if (c.readable) {
+            EXPECT_EQ(inPlace, library);
+        }
+    }
+}
+
 // Common file URLs take a quicker parser; it must agree with the strict one on every such text,
 // malformed escapes included.
 TEST(LibraryCodec, FileUrlsReadExactlyAsTheStrictParserReadsThem)

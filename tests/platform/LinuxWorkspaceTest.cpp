@@ -291,10 +291,31 @@ TEST_F(LinuxWorkspaceTest, ApplicationsAreFoundOneFolderDeep)
     ASSERT_TRUE(
         writeFile(applications + "/A/B/Deep.app/Contents/Info.plist", infoPlist(QStringLiteral("test.ovc.deep"), {})));
 
-    EXPECT_EQ(m_workspace.urlForApplication("test.ovc.direct"), direct);
-    EXPECT_EQ(m_workspace.urlForApplication("test.ovc.nested"), nested);
-    EXPECT_EQ(m_workspace.urlForApplication("test.ovc.deep"), std::nullopt);
-    EXPECT_EQ(m_workspace.urlForApplication("test.ovc.unknown"), std::nullopt);
+    EXPECT_EQ(m_workspace.urlForApplication("test.ovc.direct", {}), direct);
+    EXPECT_EQ(m_workspace.urlForApplication("test.ovc.nested", {}), nested);
+    EXPECT_EQ(m_workspace.urlForApplication("test.ovc.deep", {}), std::nullopt);
+    EXPECT_EQ(m_workspace.urlForApplication("test.ovc.unknown", {}), std::nullopt);
+}
+
+// A skipped folder is not looked into, however its path is spelt; the bundles directly in the applications
+// folder and the other folders are still searched.
+TEST_F(LinuxWorkspaceTest, SkippedDirectoriesAreNotSearched)
+{
+    const QString applications = m_home.filePath("Applications");
+    const QString direct = applications + "/Direct.app";
+    const QString other = applications + "/Other/Other.app";
+    ASSERT_TRUE(writeFile(direct + "/Contents/Info.plist", infoPlist(QStringLiteral("test.ovc.direct"), {})));
+    ASSERT_TRUE(writeFile(other + "/Contents/Info.plist", infoPlist(QStringLiteral("test.ovc.other"), {})));
+    ASSERT_TRUE(writeFile(applications + "/Copies/Copy.app/Contents/Info.plist",
+                          infoPlist(QStringLiteral("test.ovc.copy"), {})));
+
+    for (const QString& skipped : {applications + "/Copies", applications + "/./Other/../Copies/"}) {
+        SCOPED_TRACE(skipped.toStdString());
+        EXPECT_EQ(m_workspace.urlForApplication("test.ovc.copy", {skipped}), std::nullopt);
+        EXPECT_EQ(m_workspace.urlForApplication("test.ovc.direct", {skipped}), direct);
+        EXPECT_EQ(m_workspace.urlForApplication("test.ovc.other", {skipped}), other);
+    }
+    EXPECT_EQ(m_workspace.urlForApplication("test.ovc.copy", {}), applications + "/Copies/Copy.app");
 }
 
 // The opener gets exactly one argument, whatever the URL holds; other schemes never reach it.
