@@ -12,6 +12,7 @@
 // profiler (heaptrack) reports what the program held, by where it was allocated.
 
 #include "app/OrvaneCompanionApp.h"
+#include "BenchProcess.h"
 #include "model/LibraryCodec.h"
 #include "SampleLibrary.h"
 #include "store/CompanionStore.h"
@@ -43,20 +44,6 @@ constexpr int settleMs = 400;
 // Goal: the memory the library adds to an empty one's, against the file's size.
 constexpr double memoryGoalRatio = 2.0;
 
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Qt wants the runtime directory private.
-bool makeRuntimeDirectory(const QString& home)
-{
-    const QString path = home + QStringLiteral("/.runtime");
-    return QDir().mkpath(path) && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 QString libraryPath(const QString& home)
 {
     return home + QStringLiteral("/.local/share/Orvane/Orvane.json");
@@ -67,18 +54,6 @@ bool prepareHome(const QString& home, int folders)
     if (!makeRuntimeDirectory(home))
         return false;
     return folders == 0 || writeBytes(libraryPath(home), encodeLibrary(makeSampleLibrary(folders)));
-}
-
-qint64 residentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
 }
 
 qint64 heapKilobytes()
@@ -191,12 +166,6 @@ std::optional<Run> runChild(const QString& home)
         run.heap.append(fields.at(i + 1).toDouble() / 1024);
     }
     return run;
-}
-
-double median(QList<double> values)
-{
-    std::ranges::sort(values);
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
 // Medians over the runs, point by point.

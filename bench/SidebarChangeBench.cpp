@@ -1,6 +1,7 @@
 // One change announcement of the store with 1,000 folders (and 1,000 installed Dock apps) on screen: the
 // window takes in the new folder list, and then paints. The goal is one frame (16 ms) for both.
 
+#include "BenchProcess.h"
 #include "model/LibraryCodec.h"
 #include "model/Uuid.h"
 #include "platform/CompanionEnvironment.h"
@@ -24,13 +25,6 @@ class SilentLog : public SystemLog
 public:
     void write(const QString&) override {}
 };
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // A temporary home with the sample library and a Dock app bundle for every folder in it; no host, so
 // nothing is rebuilt at start.

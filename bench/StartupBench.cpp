@@ -8,6 +8,7 @@
 // rebuilds no Dock app: that work runs after the first paint and is measured by bench_dock_app_build.
 
 #include "app/OrvaneCompanionApp.h"
+#include "BenchProcess.h"
 #include "model/LibraryCodec.h"
 #include "SampleLibrary.h"
 #include "store/CompanionStore.h"
@@ -38,13 +39,6 @@ constexpr double memoryGoalMB = 100;
 constexpr double changeGoalMs = 16;
 constexpr double largestStartupGoalMs = 1000;
 
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 QByteArray dockAppInfo(const DockFolder& folder)
 {
     const QString id = folder.id.toString(QUuid::WithoutBraces).toUpper();
@@ -67,14 +61,6 @@ QByteArray dockAppInfo(const DockFolder& folder)
         .toUtf8();
 }
 
-// A home with the sample library and, for each folder, a Dock app bundle that names it.
-// Qt wants the runtime directory private.
-bool makeRuntimeDirectory(const QString& home)
-{
-    const QString path = home + QStringLiteral("/.runtime");
-    return QDir().mkpath(path) && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 bool prepareLargeHome(const QString& home, int folders = 1000)
 {
     if (!makeRuntimeDirectory(home))
@@ -88,18 +74,6 @@ bool prepareLargeHome(const QString& home, int folders = 1000)
             return false;
     }
     return true;
-}
-
-qint64 residentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
 }
 
 // Sees the first paint in a window; the paint of the whole window is over once the event loop turn that
@@ -134,12 +108,6 @@ void waitForPaint(PaintWatch& watch)
     while (!watch.hasPainted())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
-}
-
-double median(QList<double> values)
-{
-    std::ranges::sort(values);
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
 // One start-up in this process: prints "startup_ms rss_kb announcement_ms repaint_ms".

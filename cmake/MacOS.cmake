@@ -31,7 +31,9 @@ function(ovc_add_macos_platform_sources target)
         MacEnvironment.mm
         MacFileIcons.mm
         MacFileStatus.cpp
+        MacFreeMemory.cpp
         MacMainBundle.mm
+        MacNamelessFile.cpp
         MacPaths.mm
         MacRunningApplication.mm
         MacSystemLog.mm

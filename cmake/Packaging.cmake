@@ -26,8 +26,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Opening files and folders goes through xdg-open; pictures other than PNG and JPEG through Qt's plugins (SVG
 # icons through its SVG module); the desktop's own file dialogs and colour chooser on GTK desktops through
-# its platform theme.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-image-formats-plugins, libqt6svg6, qt6-gtk-platformtheme")
+# its platform theme; Qt's own texts (standard buttons, file dialogs) in the user's language through its catalogues.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "xdg-utils, qt6-image-formats-plugins, libqt6svg6, qt6-gtk-platformtheme, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -9,6 +9,7 @@ set -euo pipefail
 run_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libqt6svg6 qt6-gtk-platformtheme
+    qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
     qcoro-qt6-dev libplist-dev libsimdjson-dev libssl-dev libheif-dev libxcb1-dev
     librsvg2-bin xdg-utils
     xvfb xauth xdotool

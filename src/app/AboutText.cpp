@@ -30,7 +30,7 @@ namespace AboutText {
 
 QString title()
 {
-    return localized("About Orvane Companion");
+    return Localized::tr("About Orvane Companion");
 }
 
 QString body()
@@ -53,13 +53,15 @@ QString body()
     for (const Library& library : libraries)
         list += item(library);
     return QStringLiteral("<h3>Orvane Companion</h3>") +
-           QStringLiteral("<p>%1</p>").arg(localized("Version %@", {AppIdentity::versionText()}).toHtmlEscaped()) +
            QStringLiteral("<p>%1</p>")
-               .arg(localized("Makes Dock folders of applications, folders and files for Orvane.").toHtmlEscaped()) +
+               .arg(Localized::tr("Version %1").arg(AppIdentity::versionText()).toHtmlEscaped()) +
+           QStringLiteral("<p>%1</p>")
+               .arg(
+                   Localized::tr("Makes Dock folders of applications, folders and files for Orvane.").toHtmlEscaped()) +
            QStringLiteral("<p>%1<br>%2</p>")
-               .arg(localized("Copyright 2026 the Orvane Companion developers.").toHtmlEscaped(),
-                    localized("Released under the MIT License.").toHtmlEscaped()) +
-           QStringLiteral("<p>%1</p><ul>%2</ul>").arg(localized("Made with:").toHtmlEscaped(), list);
+               .arg(Localized::tr("Copyright 2026 the Orvane Companion developers.").toHtmlEscaped(),
+                    Localized::tr("Released under the MIT License.").toHtmlEscaped()) +
+           QStringLiteral("<p>%1</p><ul>%2</ul>").arg(Localized::tr("Made with:").toHtmlEscaped(), list);
 }
 
 } // namespace AboutText

@@ -1,6 +1,7 @@
 #include "app/AppIdentity.h"
 
 #include "app/BuildInfo.h"
+#include "base/Localized.h"
 #include "ui/kit/ProgramIcon.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,7 @@ namespace AppIdentity {
 
 QString versionText()
 {
-    return QStringLiteral("%1 (build %2)")
+    return Localized::tr("%1 (build %2)")
         .arg(QString::fromUtf8(BuildInfo::version), QString::fromUtf8(BuildInfo::bundleVersion));
 }
 

@@ -21,28 +21,31 @@ struct GuiOption
 // Options of QGuiApplication, QApplication and the X11 platform. The application object removes them from
 // the command line, so the parser only has to let them through; --help-all lists them.
 constexpr GuiOption guiOptions[] = {
-    {"platform", "name", "Uses this Qt platform plugin (xcb, wayland, offscreen)."},
-    {"platformpluginpath", "path", "Looks for platform plugins in this folder."},
-    {"platformtheme", "name", "Uses this Qt platform theme."},
-    {"plugin", "name", "Loads this Qt generic plugin."},
-    {"qwindowgeometry", "geometry", "Places the main window at this geometry (WIDTHxHEIGHT+X+Y)."},
-    {"geometry", "geometry", "Places the main window at this geometry (X11)."},
-    {"qwindowtitle", "title", "Titles the main window so."},
-    {"title", "title", "Titles the main window so (X11)."},
-    {"qwindowicon", "file", "Gives the main window this icon."},
-    {"icon", "file", "Gives the main window this icon (X11)."},
-    {"display", "display", "Connects to this X display."},
-    {"name", "name", "Uses this X resource name."},
-    {"visual", "visual", "Uses this X visual."},
-    {"session", "id", "Restores this session."},
-    {"style", "style", "Uses this widget style."},
-    {"stylesheet", "file", "Applies this style sheet."},
-    {"qmljsdebugger", "settings", "Starts the QML debugger."},
-    {"reverse", nullptr, "Lays the window out from right to left."},
-    {"widgetcount", nullptr, "Prints the number of widgets left at the end."},
-    {"nograb", nullptr, "Never grabs the mouse or keyboard (X11)."},
-    {"dograb", nullptr, "Grabs the mouse and keyboard even under a debugger (X11)."},
-    {"testability", nullptr, "Loads the testability plugin."},
+    {"platform", "name",
+     QT_TRANSLATE_NOOP("OrvaneCompanion", "Uses this Qt platform plugin (xcb, wayland, offscreen).")},
+    {"platformpluginpath", "path", QT_TRANSLATE_NOOP("OrvaneCompanion", "Looks for platform plugins in this folder.")},
+    {"platformtheme", "name", QT_TRANSLATE_NOOP("OrvaneCompanion", "Uses this Qt platform theme.")},
+    {"plugin", "name", QT_TRANSLATE_NOOP("OrvaneCompanion", "Loads this Qt generic plugin.")},
+    {"qwindowgeometry", "geometry",
+     QT_TRANSLATE_NOOP("OrvaneCompanion", "Places the main window at this geometry (WIDTHxHEIGHT+X+Y).")},
+    {"geometry", "geometry", QT_TRANSLATE_NOOP("OrvaneCompanion", "Places the main window at this geometry (X11).")},
+    {"qwindowtitle", "title", QT_TRANSLATE_NOOP("OrvaneCompanion", "Titles the main window so.")},
+    {"title", "title", QT_TRANSLATE_NOOP("OrvaneCompanion", "Titles the main window so (X11).")},
+    {"qwindowicon", "file", QT_TRANSLATE_NOOP("OrvaneCompanion", "Gives the main window this icon.")},
+    {"icon", "file", QT_TRANSLATE_NOOP("OrvaneCompanion", "Gives the main window this icon (X11).")},
+    {"display", "display", QT_TRANSLATE_NOOP("OrvaneCompanion", "Connects to this X display.")},
+    {"name", "name", QT_TRANSLATE_NOOP("OrvaneCompanion", "Uses this X resource name.")},
+    {"visual", "visual", QT_TRANSLATE_NOOP("OrvaneCompanion", "Uses this X visual.")},
+    {"session", "id", QT_TRANSLATE_NOOP("OrvaneCompanion", "Restores this session.")},
+    {"style", "style", QT_TRANSLATE_NOOP("OrvaneCompanion", "Uses this widget style.")},
+    {"stylesheet", "file", QT_TRANSLATE_NOOP("OrvaneCompanion", "Applies this style sheet.")},
+    {"qmljsdebugger", "settings", QT_TRANSLATE_NOOP("OrvaneCompanion", "Starts the QML debugger.")},
+    {"reverse", nullptr, QT_TRANSLATE_NOOP("OrvaneCompanion", "Lays the window out from right to left.")},
+    {"widgetcount", nullptr, QT_TRANSLATE_NOOP("OrvaneCompanion", "Prints the number of widgets left at the end.")},
+    {"nograb", nullptr, QT_TRANSLATE_NOOP("OrvaneCompanion", "Never grabs the mouse or keyboard (X11).")},
+    {"dograb", nullptr,
+     QT_TRANSLATE_NOOP("OrvaneCompanion", "Grabs the mouse and keyboard even under a debugger (X11).")},
+    {"testability", nullptr, QT_TRANSLATE_NOOP("OrvaneCompanion", "Loads the testability plugin.")},
 };
 
 void print(std::FILE* stream, const QString& text)
@@ -54,7 +57,7 @@ void print(std::FILE* stream, const QString& text)
 void addGuiOptions(QCommandLineParser& parser, bool listed)
 {
     for (const GuiOption& gui : guiOptions) {
-        QCommandLineOption option(QString::fromLatin1(gui.name), localized(gui.description));
+        QCommandLineOption option(QString::fromLatin1(gui.name), Localized::tr(gui.description));
         if (gui.valueName)
             option.setValueName(QString::fromLatin1(gui.valueName));
         if (!listed)
@@ -71,7 +74,7 @@ std::optional<int> answer(const QStringList& arguments)
 {
     const auto makeParser = [](QCommandLineParser& parser, bool listGuiOptions) {
         parser.setApplicationDescription(
-            localized("Makes Dock folders of applications, folders and files for Orvane."));
+            Localized::tr("Makes Dock folders of applications, folders and files for Orvane."));
         // Qt's own options are written with one dash ("-platform xcb"); "-h" and "-v" still work.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addHelpOption();
@@ -84,7 +87,7 @@ std::optional<int> answer(const QStringList& arguments)
     const QString program = QFileInfo(arguments.value(0, QStringLiteral("orvane-companion"))).fileName();
     const auto fail = [&](const QString& problem) {
         print(stderr, program + QStringLiteral(": ") + problem + u'\n' +
-                          localized("Try '%@ --help' for more information.", {program}) + u'\n');
+                          Localized::tr("Try '%1 --help' for more information.").arg(program) + u'\n');
         return 1;
     };
 
@@ -106,7 +109,7 @@ std::optional<int> answer(const QStringList& arguments)
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())
-        return fail(localized("Unexpected argument '%@'.", {parser.positionalArguments().constFirst()}));
+        return fail(Localized::tr("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
     return std::nullopt;
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 QString libraryFilter()
 {
-    return localized("Dock folder libraries") + QStringLiteral(" (*.json)");
+    return Localized::tr("Dock folder libraries") + QStringLiteral(" (*.json)");
 }
 
 QString startDirectory()
@@ -50,14 +50,14 @@ QFileDialog* FolderFileDialogs::makeDialog(const QString& title)
 
 void FolderFileDialogs::chooseExportFile()
 {
-    QFileDialog* dialog = makeDialog(localized("Export Folders"));
+    QFileDialog* dialog = makeDialog(Localized::tr("Export Folders"));
     if (!dialog)
         return;
     dialog->setObjectName(QStringLiteral("exportFoldersDialog"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setDefaultSuffix(QStringLiteral("json"));
-    dialog->selectFile(localized("Dock Folders") + QStringLiteral(".json"));
+    dialog->selectFile(Localized::tr("Dock Folders") + QStringLiteral(".json"));
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
         if (m_store)
             m_store->exportFolders(path);
@@ -67,7 +67,7 @@ void FolderFileDialogs::chooseExportFile()
 
 void FolderFileDialogs::chooseImportFile()
 {
-    QFileDialog* dialog = makeDialog(localized("Import Folders"));
+    QFileDialog* dialog = makeDialog(Localized::tr("Import Folders"));
     if (!dialog)
         return;
     dialog->setObjectName(QStringLiteral("importFoldersDialog"));

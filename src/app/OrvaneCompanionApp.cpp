@@ -24,7 +24,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
-#include <QUndoStack>
 
 namespace {
 
@@ -95,43 +94,43 @@ void OrvaneCompanionApp::buildWindow()
     connect(m_view, &CompanionView::titleChanged, m_window.get(), &QMainWindow::setWindowTitle);
     CompanionWindowBackground::apply(m_view);
 
-    QMenu* file = m_window->menuBar()->addMenu(localized("&File"));
+    QMenu* file = m_window->menuBar()->addMenu(Localized::tr("&File"));
     // Replaces the platform's new-window command; unlike the toolbar button it leaves the selection alone.
-    m_newFolder = file->addAction(localized("New Dock Folder"));
+    m_newFolder = file->addAction(Localized::tr("New Dock Folder"));
     m_newFolder->setObjectName(QStringLiteral("newDockFolderCommand"));
     m_newFolder->setShortcut(QKeySequence::New);
     m_newFolder->setShortcutContext(Qt::ApplicationShortcut);
     connect(m_newFolder, &QAction::triggered, m_store.get(), [store = m_store.get()] { store->addFolder(); });
     file->addSeparator();
     m_folderFileDialogs = std::make_unique<FolderFileDialogs>(*m_store, m_window.get());
-    m_exportFolders = file->addAction(localized("Export Folders…"));
+    m_exportFolders = file->addAction(Localized::tr("Export Folders…"));
     m_exportFolders->setObjectName(QStringLiteral("exportFoldersCommand"));
     connect(m_exportFolders, &QAction::triggered, m_folderFileDialogs.get(), &FolderFileDialogs::chooseExportFile);
-    m_importFolders = file->addAction(localized("Import Folders…"));
+    m_importFolders = file->addAction(Localized::tr("Import Folders…"));
     m_importFolders->setObjectName(QStringLiteral("importFoldersCommand"));
     connect(m_importFolders, &QAction::triggered, m_folderFileDialogs.get(), &FolderFileDialogs::chooseImportFile);
     file->addSeparator();
-    QAction* quit = file->addAction(localized("Quit Orvane Companion"));
+    QAction* quit = file->addAction(Localized::tr("Quit Orvane Companion"));
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
 
     // The entries name the step they take back or make again ("Undo Rename"); a text field with the focus
     // keeps these keys for its own typing.
-    QMenu* edit = m_window->menuBar()->addMenu(localized("&Edit"));
-    QUndoStack* history = m_view->undoHistory()->undoStack();
-    m_undo = history->createUndoAction(edit, localized("Undo"));
+    QMenu* edit = m_window->menuBar()->addMenu(Localized::tr("&Edit"));
+    FolderUndoHistory* history = m_view->undoHistory();
+    m_undo = history->createUndoAction(edit);
     m_undo->setObjectName(QStringLiteral("undoCommand"));
     m_undo->setShortcuts(QKeySequence::Undo);
     edit->addAction(m_undo);
-    m_redo = history->createRedoAction(edit, localized("Redo"));
+    m_redo = history->createRedoAction(edit);
     m_redo->setObjectName(QStringLiteral("redoCommand"));
     m_redo->setShortcuts(QKeySequence::Redo);
     edit->addAction(m_redo);
 
     // macOS moves it into the application menu.
-    QMenu* help = m_window->menuBar()->addMenu(localized("&Help"));
-    m_about = help->addAction(localized("About Orvane Companion"));
+    QMenu* help = m_window->menuBar()->addMenu(Localized::tr("&Help"));
+    m_about = help->addAction(Localized::tr("About Orvane Companion"));
     m_about->setObjectName(QStringLiteral("aboutCommand"));
     m_about->setMenuRole(QAction::AboutRole);
     connect(m_about, &QAction::triggered, this, &OrvaneCompanionApp::showAbout);

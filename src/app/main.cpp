@@ -5,6 +5,7 @@
 #include "app/OrvaneCompanionApp.h"
 #include "app/SingleInstance.h"
 #include "app/SystemAppearance.h"
+#include "app/Translations.h"
 #include "base/Localized.h"
 #include "platform/CompanionEnvironment.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     {
         QCoreApplication application(argc, argv);
         AppIdentity::applyNames();
+        Translations::install(application);
         if (const std::optional<int> status = CommandLine::answer(QCoreApplication::arguments()))
             return *status;
 
@@ -31,12 +33,13 @@ int main(int argc, char** argv)
         case SingleInstance::Outcome::HandedOver:
             return 0;
         case SingleInstance::Outcome::NoAnswer:
-            std::fputs(qPrintable(localized("Orvane Companion is already running, but it does not answer.") + u'\n'),
-                       stderr);
+            std::fputs(
+                qPrintable(Localized::tr("Orvane Companion is already running, but it does not answer.") + u'\n'),
+                stderr);
             return 1;
         case SingleInstance::Outcome::Unguarded:
-            std::fputs(qPrintable(localized("Orvane Companion cannot tell whether it is already running; starting "
-                                            "anyway.") +
+            std::fputs(qPrintable(Localized::tr("Orvane Companion cannot tell whether it is already running; starting "
+                                                "anyway.") +
                                   u'\n'),
                        stderr);
             break;
@@ -49,6 +52,7 @@ int main(int argc, char** argv)
     DesktopTheme::choose();
     QApplication app(argc, argv);
     AppIdentity::applyNames();
+    Translations::install(app);
     AppIdentity::applyToDesktop();
     instance->listen();
     // The program's style and palette, in the system's scheme and accent, following them while it runs.

@@ -1,8 +1,13 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include <QCoreApplication>
 
-// Every user-visible text goes through here: the English text is the key into the application's
-// translations, and each "%lld" or "%@" in the (translated) format takes the next argument in turn.
-QString localized(const char* englishKey, const QStringList& arguments = {});
+// Every user-visible text goes through here, in the one translation context "OrvaneCompanion" that lupdate
+// collects: Localized::tr("English text"), arguments as %1, %2 … filled with QString::arg() so that a
+// translation can reorder them, and a counted number as %n through tr()'s third argument so that it takes the
+// language's plural form. Texts kept in tables are marked with QT_TRANSLATE_NOOP("OrvaneCompanion", …) and go
+// through Localized::tr() where they are shown. Numbers and dates in a text are formatted with QLocale().
+class Localized
+{
+    Q_DECLARE_TR_FUNCTIONS(OrvaneCompanion)
+};

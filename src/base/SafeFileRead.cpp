@@ -1,5 +1,7 @@
 #include "base/SafeFileRead.h"
 
+#include "base/Localized.h"
+
 #include <QFile>
 
 #include <cstring>
@@ -18,9 +20,9 @@ QString safeFileErrorText(const SafeFile::Error& error)
 {
     switch (error.failure) {
     case SafeFile::Failure::NotRegularFile:
-        return QStringLiteral("Not a regular file");
+        return Localized::tr("Not a regular file");
     case SafeFile::Failure::TooLarge:
-        return QStringLiteral("File too large");
+        return Localized::tr("File too large");
     case SafeFile::Failure::NotFound:
     case SafeFile::Failure::IoError:
         break;

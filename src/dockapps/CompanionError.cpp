@@ -6,13 +6,13 @@ QString CompanionError::description() const
 {
     switch (m_kind) {
     case Kind::MissingOrvaneApp:
-        return localized("Orvane was not found at %@. Install Orvane first.", {m_text});
+        return Localized::tr("Orvane was not found at %1. Install Orvane first.").arg(m_text);
     case Kind::InvalidInfoPlist:
-        return localized("Could not read Info.plist at %@.", {m_text});
+        return Localized::tr("Could not read Info.plist at %1.").arg(m_text);
     case Kind::InvalidOrvaneApp:
-        return localized("Orvane Companion requires a signed Orvane app. %@", {m_text});
+        return Localized::tr("Orvane Companion requires a signed Orvane app. %1").arg(m_text);
     case Kind::SigningFailed:
         break;
     }
-    return localized("Ad-hoc signing failed: %@", {m_text});
+    return Localized::tr("Ad-hoc signing failed: %1").arg(m_text);
 }

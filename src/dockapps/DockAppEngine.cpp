@@ -88,7 +88,7 @@ void refuseLinkedContents(const QString& bundlePath)
 {
     const QString contents = bundlePath + QStringLiteral("/Contents");
     if (isSymbolicLink(contents))
-        throw PlatformError(fileErrorText(contents, QStringLiteral("Is a symbolic link")));
+        throw PlatformError(fileErrorText(contents, Localized::tr("Is a symbolic link")));
 }
 
 // The copy keeps the host's links as links: one whose chain leads out of the bundle would have the Dock
@@ -105,11 +105,12 @@ void refuseLinksLeaving(const QString& bundlePath)
     const QString link = QFile::decodeName(QByteArray::fromStdString(escape->path));
     if (escape->verdict == ContainedLinks::Verdict::Loop)
         throw PlatformError(
-            localized("The application at %@ cannot be copied because its symbolic link %@ leads round in a loop.",
-                      {bundlePath, link}));
+            Localized::tr("The application at %1 cannot be copied because its symbolic link %2 leads round in a loop.")
+                .arg(bundlePath, link));
     throw PlatformError(
-        localized("The application at %@ cannot be copied because its symbolic link %@ leads outside the application.",
-                  {bundlePath, link}));
+        Localized::tr(
+            "The application at %1 cannot be copied because its symbolic link %2 leads outside the application.")
+            .arg(bundlePath, link));
 }
 
 std::optional<double> modificationSeconds(const QString& path)
@@ -241,7 +242,7 @@ QString DockAppEngine::locateOrvaneAppPath() const
 void DockAppEngine::validateOrvaneApp(const QString& bundlePath, bool checkTeam) const
 {
     if (!QFileInfo(bundlePath).isDir() || ::bundleIdentifier(bundlePath) != orvaneBundleIdentifier())
-        throw CompanionError::invalidOrvaneApp(localized("The Orvane app has an unexpected bundle identifier."));
+        throw CompanionError::invalidOrvaneApp(Localized::tr("The Orvane app has an unexpected bundle identifier."));
     verifyCodeSignature(bundlePath);
     if (!checkTeam)
         return;
@@ -250,9 +251,9 @@ void DockAppEngine::validateOrvaneApp(const QString& bundlePath, bool checkTeam)
     const SigningReport report = readSigningDetails(bundlePath);
     if (report.teamIdentifier() != m_environment.settings.expectedTeamIdentifier)
         throw CompanionError::invalidOrvaneApp(
-            localized("The Orvane app is not signed by the expected developer team."));
+            Localized::tr("The Orvane app is not signed by the expected developer team."));
     if (report.identifier() != orvaneBundleIdentifier())
-        throw CompanionError::invalidOrvaneApp(localized("The Orvane app has an unexpected signing identifier."));
+        throw CompanionError::invalidOrvaneApp(Localized::tr("The Orvane app has an unexpected signing identifier."));
 }
 
 void DockAppEngine::verifyCodeSignature(const QString& bundlePath) const
@@ -284,7 +285,7 @@ QString DockAppEngine::dockAppPath(const DockFolder& folder) const
     // A name the file system cannot hold, even with the suffix of a second folder, would make the
     // folder's Dock app impossible to build.
     if (QFile::encodeName(safe).size() + longestNameSuffix > NAME_MAX)
-        safe = localized("Dock Folder");
+        safe = Localized::tr("Dock Folder");
     const QString plain = directory + u'/' + safe + QStringLiteral(".app");
     const std::optional<QUuid> existing = dockFolderID(plain);
     if (existing == folder.id)
@@ -308,7 +309,7 @@ QString DockAppEngine::sanitizedAppName(const QString& name)
     }
     // The slash and NUL are both forbidden, so the result is always one path component.
     const QString result = QString::fromUcs4(kept.constData(), kept.size()).trimmed();
-    return result.isEmpty() ? localized("Dock Folder") : result;
+    return result.isEmpty() ? Localized::tr("Dock Folder") : result;
 }
 
 std::optional<QUuid> DockAppEngine::dockFolderID(const QString& bundlePath)
@@ -368,7 +369,7 @@ void DockAppEngine::rewriteInfoPlist(const QString& dockAppPath, const QString& 
 
     auto info = PropertyList::parse(file.bytes);
     if (!info)
-        throw PlatformError(fileErrorText(path, QStringLiteral("The data is not a property list")));
+        throw PlatformError(fileErrorText(path, Localized::tr("The data is not a property list")));
     plist_t dictionary = info->get();
     if (!PropertyList::isDictionary(dictionary))
         throw CompanionError::invalidInfoPlist(path);
@@ -414,7 +415,7 @@ void DockAppEngine::signDockApp(const QString& dockAppPath) const
     const QString temporaryDirectory = m_environment.paths->temporaryDirectory();
     // An unusable TMPDIR comes back empty, which would put the file at the root of the file system.
     if (temporaryDirectory.isEmpty())
-        throw PlatformError(localized("The temporary directory is not available."));
+        throw PlatformError(Localized::tr("The temporary directory is not available."));
     const QString entitlements = EntitlementsFile::makePath(temporaryDirectory);
     EntitlementsFile::write(entitlements);
     const auto removeEntitlements = qScopeGuard([&] {
@@ -481,8 +482,9 @@ void DockAppEngine::registerLauncher(const QString& dockAppPath, const DockFolde
         return;
     const std::optional<QString> executable = bundleExecutablePath(dockAppPath);
     if (!executable)
-        throw PlatformError(localized(
-            "The application at %@ cannot be opened because its Info.plist names no executable.", {dockAppPath}));
+        throw PlatformError(
+            Localized::tr("The application at %1 cannot be opened because its Info.plist names no executable.")
+                .arg(dockAppPath));
     Launcher launcher{.identifier = dockAppBundleIdentifier(folder.id),
                       .name = folder.name,
                       .executablePath = *executable,

@@ -3,6 +3,7 @@
 #include "base/Localized.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 namespace {
 
@@ -57,7 +58,10 @@ DockFolder DockFolder::makeFolder(std::int64_t number)
 {
     DockFolder folder;
     folder.id = QUuid::createUuid();
-    folder.name = localized("Dock Folder %lld", {QString::number(number)});
+    // The number names the folder rather than counting anything: the language's digits, no group separators.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    folder.name = Localized::tr("Dock Folder %1").arg(locale.toString(qlonglong(number)));
     return folder;
 }
 

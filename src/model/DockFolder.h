@@ -46,7 +46,7 @@ struct DockFolder
 
     bool operator==(const DockFolder&) const = default;
 
-    // A new empty folder named from "Dock Folder %lld" with the given number.
+    // A new empty folder named from "Dock Folder %1" with the given number.
     static DockFolder makeFolder(std::int64_t number);
 };
 

@@ -1,6 +1,7 @@
 #include "platform/LinuxBundleCopier.h"
 
 #include "base/FileDescriptor.h"
+#include "base/Localized.h"
 #include "platform/DirectoryEntries.h"
 #include "platform/FileStatus.h"
 #include "platform/FileSystemError.h"
@@ -146,7 +147,7 @@ void copyDirectory(int from, const QString& fromPath, int to, const QString& toP
             copyDirectory(childSource.get(), childFrom, childTarget.get(), childTo);
             applyModeAndTimes(childTarget.get(), status, childTo);
         } else {
-            throw PlatformError(fileErrorText(childFrom, QStringLiteral("Not a file, directory or link")));
+            throw PlatformError(fileErrorText(childFrom, Localized::tr("Not a file, directory or link")));
         }
     }
 }

@@ -99,17 +99,17 @@ void LinuxWorkspace::openApplication(const QString& bundlePath, bool activates, 
     const QString bundle = QFileInfo(bundlePath).absoluteFilePath();
     const auto error = [&]() -> std::optional<QString> {
         if (!bundleInfoDictionary(bundle))
-            return localized("The application at %@ cannot be opened because it has no readable Info.plist.",
-                             {bundlePath});
+            return Localized::tr("The application at %1 cannot be opened because it has no readable Info.plist.")
+                .arg(bundlePath);
         const auto executable = bundleExecutablePath(bundle);
         if (!executable)
-            return localized("The application at %@ cannot be opened because its Info.plist names no executable.",
-                             {bundlePath});
+            return Localized::tr("The application at %1 cannot be opened because its Info.plist names no executable.")
+                .arg(bundlePath);
         const QFileInfo file(*executable);
         if (!file.isFile() || !file.isExecutable())
-            return localized("The application at %@ cannot be opened because its executable %@ is missing or not "
-                             "executable.",
-                             {bundlePath, *executable});
+            return Localized::tr("The application at %1 cannot be opened because its executable %2 is missing or not "
+                                 "executable.")
+                .arg(bundlePath, *executable);
 
         // A bundle runs once: opening it again brings the running copy forward, or leaves it be.
         if (const auto identifier = bundleIdentifier(bundle); identifier && !identifier->isEmpty()) {
@@ -137,7 +137,8 @@ void LinuxWorkspace::openApplication(const QString& bundlePath, bool activates, 
         process.setWorkingDirectory(QDir::rootPath());
         process.setStandardInputFile(QProcess::nullDevice());
         if (!process.startDetached())
-            return localized("The application at %@ could not be started: %@", {bundlePath, process.errorString()});
+            return Localized::tr("The application at %1 could not be started: %2")
+                .arg(bundlePath, process.errorString());
         return std::nullopt;
     }();
 

@@ -128,7 +128,7 @@ CompanionStore::CompanionStore(CompanionEnvironment environment, DockIconRendere
                 if (dockAppURLs(folder.id).isEmpty())
                     return;
                 const QString notice =
-                    localized("The Dock app of “%@” could not be updated: %@", {folder.name, description});
+                    Localized::tr("The Dock app of “%1” could not be updated: %2").arg(folder.name, description);
                 if (!hasError())
                     setErrorMessage(notice);
                 else if (!m_errorMessage.split(u'\n').contains(notice))
@@ -693,7 +693,7 @@ bool CompanionStore::exportFolders(const QString& path)
     if (const QFileInfo target(path), library(libraryFileURL());
         target.exists() && library.exists() && target.canonicalFilePath() == library.canonicalFilePath()) {
         setErrorMessage(
-            localized("“%@” is the library file itself. Choose another file to export the folders to.", {path}));
+            Localized::tr("“%1” is the library file itself. Choose another file to export the folders to.").arg(path));
         return false;
     }
     // What is exported is what the file will hold once the edits made so far are written.
@@ -771,7 +771,7 @@ QString CompanionStore::dockPinningNote(const QUuid& folderID) const
     const bool installed = !isLocked(folderID) && m_dockAppTasks->installed().contains(folderID);
     if (!installed || m_dockApps->dockPinning(folderID) != DockPinning::NoDock)
         return {};
-    return localized("Not pinned: no dock found. It is in the applications menu.");
+    return Localized::tr("Not pinned: no dock found. It is in the applications menu.");
 }
 
 CompanionStore::ApplicationScan CompanionStore::applicationScan() const

@@ -16,7 +16,7 @@ std::optional<QString> writeFolders(const QString& path, const QList<DockFolder>
     const QByteArray json = encodeLibrary(library);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit())
-        return localized("The folders could not be exported to “%@”. %@", {path, file.errorString()});
+        return Localized::tr("The folders could not be exported to “%1”. %2").arg(path, file.errorString());
     return std::nullopt;
 }
 
@@ -25,16 +25,16 @@ ReadOutcome readFolders(const QString& path)
     const SafeFileRead file = readFileSafely(path, SafeFile::libraryFileLimit);
     if (!file.succeeded())
         return {.folders = {},
-                .message = localized("“%@” could not be imported, so nothing was added. %@",
-                                     {path, safeFileErrorText(*file.error)})};
+                .message = Localized::tr("“%1” could not be imported, so nothing was added. %2")
+                               .arg(path, safeFileErrorText(*file.error))};
     std::optional<DockFolderLibrary> library = decodeLibrary(file.bytes);
     if (!library)
         return {.folders = {},
-                .message = localized("“%@” could not be imported, so nothing was added. It is not a library "
-                                     "of Dock folders.",
-                                     {path})};
+                .message = Localized::tr("“%1” could not be imported, so nothing was added. It is not a library "
+                                         "of Dock folders.")
+                               .arg(path)};
     if (library->folders.isEmpty())
-        return {.folders = {}, .message = localized("“%@” holds no Dock folders to import.", {path})};
+        return {.folders = {}, .message = Localized::tr("“%1” holds no Dock folders to import.").arg(path)};
     return {.folders = std::move(library->folders), .message = {}};
 }
 

@@ -111,9 +111,9 @@ constexpr int maximumMerges = 50;
 
 QString unreadableCopyNotice(const QString& copyPath)
 {
-    return localized("Orvane Companion could not read the library file, so it kept the file as “%@” before saving "
-                     "your folders in its place.",
-                     {copyPath});
+    return Localized::tr("Orvane Companion could not read the library file, so it kept the file as “%1” before saving "
+                         "your folders in its place.")
+        .arg(copyPath);
 }
 
 } // namespace
@@ -277,8 +277,8 @@ LibraryFile::SaveResult LibraryFile::saveNow(const SaveJob& job)
     result.base = job.base;
     const QString directory = QFileInfo(path()).absolutePath();
     if (const std::optional<QString> error = createDirectories(directory)) {
-        result.message = localized("The library folder “%@” could not be created, so your change is not saved. %@",
-                                   {directory, *error});
+        result.message = Localized::tr("The library folder “%1” could not be created, so your change is not saved. %2")
+                             .arg(directory, *error);
         return result;
     }
 
@@ -321,10 +321,11 @@ LibraryFile::SaveResult LibraryFile::saveNow(const SaveJob& job)
         struct stat committed
         {};
         if (!replacement || !replacement->commit(error, committed)) {
-            result.message = localized("The library file “%@” could not be written, so your change is not saved. %@",
-                                       {path(), error});
+            result.message =
+                Localized::tr("The library file “%1” could not be written, so your change is not saved. %2")
+                    .arg(path(), error);
             if (keptCopy && !keptCopy->isEmpty())
-                result.message += u' ' + localized("The file as it was is kept as “%@”.", {*keptCopy});
+                result.message += u' ' + Localized::tr("The file as it was is kept as “%1”.").arg(*keptCopy);
             return result;
         }
         // The file under the name is the one just renamed there, in the state fstat saw after the rename.
@@ -380,9 +381,9 @@ std::optional<QString> LibraryFile::keepUnreadableFile(QString& message)
                            std::size_t(status.st_size) <= SafeFile::libraryFileLimit;
         QFile file(path());
         if (!plain || !file.copy(copyPath)) {
-            message = localized("The library file “%@” could not be read, and it could not be kept aside "
-                                "either, so it was not replaced and your change is not saved. %@",
-                                {path(), file.errorString().isEmpty() ? linkError : file.errorString()});
+            message = Localized::tr("The library file “%1” could not be read, and it could not be kept aside "
+                                    "either, so it was not replaced and your change is not saved. %2")
+                          .arg(path(), file.errorString().isEmpty() ? linkError : file.errorString());
             return std::nullopt;
         }
     }

@@ -65,8 +65,8 @@ Outcome keepCopy(const QString& libraryPath, const QDateTime& now, int keep)
         return {};
     const auto refused = [&](const QString& reason) {
         return Outcome{.copyPath = {},
-                       .failure = localized("The library file “%@” could not be copied, so nothing was reset. %@",
-                                            {libraryPath, reason})};
+                       .failure = Localized::tr("The library file “%1” could not be copied, so nothing was reset. %2")
+                                      .arg(libraryPath, reason)};
     };
     if (!library.succeeded())
         return refused(safeFileErrorText(*library.error));

@@ -1,5 +1,7 @@
 #include "store/ReplacingWrite.h"
 
+#include "platform/NamelessFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -82,7 +84,7 @@ std::optional<ReplacingWrite> ReplacingWrite::prepare(const QString& name, const
     const QString path = writeTarget(name);
     const QByteArray directory = QFile::encodeName(QFileInfo(path).absolutePath());
     QString temporaryName;
-    int descriptor = ::open(directory.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    int descriptor = NamelessFile::create(directory);
     if (descriptor < 0) {
         // A file system without nameless files: a hidden name that a crash can leave behind.
         for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
@@ -117,12 +119,10 @@ bool ReplacingWrite::giveTemporaryName(QString& error)
 {
     if (!m_temporaryName.isEmpty())
         return true;
-    // rename(2) needs a name, and linkat(2) cannot replace one.
-    const QByteArray source = "/proc/self/fd/" + QByteArray::number(m_descriptor);
+    // rename(2) needs a name, and naming cannot replace one.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name = temporaryNameFor(m_path);
-        if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, QFile::encodeName(name).constData(), AT_SYMLINK_FOLLOW) ==
-            0) {
+        if (NamelessFile::name(m_descriptor, QFile::encodeName(name))) {
             m_temporaryName = name;
             return true;
         }

@@ -90,6 +90,31 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"unexpectedArgument", {"Orvane.json"}, 1, {}, {"Unexpected argument 'Orvane.json'.", tryHelp}}),
     [](const ::testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
 
+// The command line speaks the user's language too, Qt's part of it included, before any window exists.
+TEST(CommandLineLanguageTest, AnswersInGermanUnderAGermanDesktop)
+{
+    TempHome home;
+    ProgramProcess program(home);
+    program.environment().insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
+    program.environment().insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    program.environment().remove(QStringLiteral("DISPLAY"));
+
+    const auto help = program.start({QStringLiteral("--help")});
+    ASSERT_TRUE(help->waitForFinished(30000));
+    const QString output = QString::fromUtf8(help->readAllStandardOutput());
+    for (const QString& text :
+         {QStringLiteral("Aufruf:"), QStringLiteral("Zeigt Hilfe zu den Kommandozeilenoptionen an."),
+          QStringLiteral("Erstellt Dock-Ordner aus Programmen, Ordnern und Dateien für Orvane.")})
+        EXPECT_TRUE(output.contains(text)) << "missing " << qPrintable(text) << " in:\n" << qPrintable(output);
+
+    const auto unknown = program.start({QStringLiteral("--frobnicate")});
+    ASSERT_TRUE(unknown->waitForFinished(30000));
+    EXPECT_EQ(unknown->exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(unknown->readAllStandardError()),
+              QStringLiteral("orvane-companion: Unbekannte Option 'frobnicate'.\n"
+                             "„orvane-companion --help“ liefert weitere Informationen.\n"));
+}
+
 TEST(CommandLineVersionTest, NamesTheVersionAndBuildOfTheBundle)
 {
     TempHome home;

@@ -26,6 +26,10 @@ public:
         QDir().mkpath(m_runtimeDirectory);
         QFile::setPermissions(m_runtimeDirectory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_environment = QProcessEnvironment::systemEnvironment();
+        // The program speaks English, the language of its texts, whatever the language of whoever runs the tests.
+        for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+            m_environment.remove(QString::fromLatin1(variable));
+        m_environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeDirectory);
         m_environment.insert(QStringLiteral("OVC_UPDATE_FEED_URL"),
                              QStringLiteral("http://127.0.0.1:9/orvane-companion-appcast.json"));

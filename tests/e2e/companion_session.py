@@ -223,11 +223,14 @@ class CompanionSession:
         environment = {
             key: value for key, value in os.environ.items()
             if not key.startswith(("XDG_", "QT_", "OVC_")) and key not in ("HOME", "TMPDIR")
+            and key not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES")
         }
         runtime = os.path.join(self.home, ".runtime")
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         environment.update({
             "HOME": self.home,
+            # The program's own language, English, unless a test asks for another.
+            "LANG": "C.UTF-8",
             "TMPDIR": os.path.join(self.home, "tmp"),
             "XDG_RUNTIME_DIR": runtime,
             "QT_QPA_PLATFORM": "xcb",

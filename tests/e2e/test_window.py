@@ -3,8 +3,10 @@
 
 import json
 import os
+import re
 import unittest
 import uuid
+import xml.etree.ElementTree as ElementTree
 
 import companion_session
 from companion_session import CompanionSession, wait_until
@@ -22,6 +24,26 @@ def tearDownModule():
 def library_json(*names):
     folders = [{"id": str(uuid.uuid4()).upper(), "name": name, "items": []} for name in names]
     return {"folders": folders, "selectedFolderID": folders[0]["id"] if folders else str(uuid.uuid4()).upper()}
+
+
+GERMAN_CATALOGUE = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "translations",
+                                "orvane-companion_de.ts")
+
+
+def english_only_texts():
+    """The catalogue's English texts that German writes differently, as patterns: an argument stands for any text,
+    a counted number for digits; with and without the menus' mnemonic marks."""
+    patterns = []
+    for message in ElementTree.parse(GERMAN_CATALOGUE).getroot().iter("message"):
+        source = message.findtext("source")
+        translation = message.find("translation")
+        forms = [form.text for form in translation.findall("numerusform")] or [translation.text]
+        if all(form == source for form in forms):
+            continue
+        for text in {source, source.replace("&", "")}:
+            pattern = re.sub(r"%L?n", "[0-9]+", re.sub(r"%[1-9]", ".*", re.escape(text)))
+            patterns.append(re.compile(pattern, re.S))
+    return patterns
 
 
 def write_library(session, library):
@@ -198,6 +220,24 @@ class WindowTest(unittest.TestCase):
         session.press(self.button(session, "OK", root=alert))
         session.wait_gone(companion_session.pyatspi.ROLE_ALERT, "Companion Error")
         self.assertEqual(session.dock_app_processes("Blocked"), [])
+
+    def test_the_window_speaks_german_under_a_german_desktop(self):
+        session = self.open(library=library_json("Werkzeuge"), environment={"LANGUAGE": "de", "LANG": "de_DE.UTF-8"})
+        session.select_row(self.row(session, "Werkzeuge"))
+        self.button(session, "Im Dock anzeigen")
+        self.button(session, "Neuer Dock-Ordner")
+        english = english_only_texts()
+        texts = set()
+        for accessible in session.find_all():
+            try:
+                texts.update(text for text in (accessible.name, accessible.description, session.text_of(accessible))
+                             if text)
+            except Exception:  # the tree changes under our feet
+                continue
+        found = sorted(text for text in texts if any(pattern.fullmatch(text) for pattern in english))
+        self.assertEqual(found, [], "English in the German window")
+        # The accessible texts seen are German ones, not merely no text at all.
+        self.assertTrue({"Dock-Ordner", "Mehr", "Apps hinzufügen"} <= texts, sorted(texts))
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
 #include <QTranslator>
 
 #include <functional>
@@ -111,6 +112,11 @@ TEST(DockFolderRecords, MakeFolderIsNumberedEmptyAndNew)
     EXPECT_FALSE(third.accentColorHex || third.iconSymbol || third.customIconData || third.gridColumns);
     EXPECT_NE(DockFolder::makeFolder(3).id, third.id);
     EXPECT_EQ(DockFolder::makeFolder(12).name, u"Dock Folder 12");
+    // The number names the folder: no group separator, whatever the locale's habit for amounts.
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(DockFolder::makeFolder(1234).name, u"Dock Folder 1234");
+    QLocale::setDefault(previous);
 }
 
 // Stands in for a loaded translation file: the English text is the key.
@@ -119,8 +125,8 @@ class GermanTranslator : public QTranslator
 public:
     QString translate(const char* context, const char* sourceText, const char*, int) const override
     {
-        if (qstrcmp(context, "Orvane") == 0 && qstrcmp(sourceText, "Dock Folder %lld") == 0)
-            return QStringLiteral("Dock-Ordner Nr. %lld");
+        if (qstrcmp(context, "OrvaneCompanion") == 0 && qstrcmp(sourceText, "Dock Folder %1") == 0)
+            return QStringLiteral("Dock-Ordner Nr. %1");
         return {};
     }
     bool isEmpty() const override { return false; }

@@ -2,6 +2,7 @@
 // the file, a process quit or killed while it saves, and files at the library's name that are not files.
 #include "platform/FileStatus.h"
 #include "StoreTesting.h"
+#include "support/ExchangeInto.h"
 #include "support/RenamesOnto.h"
 #include "support/SpecialFiles.h"
 
@@ -62,7 +63,7 @@ bool hostAddFolder(const QString& path, const DockFolder& folder)
         if (identityAt(encoded) != before)
             continue;
         // Exchanged rather than renamed, so that the file it replaced can be looked at afterwards.
-        if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, encoded.constData(), RENAME_EXCHANGE) == 0) {
+        if (exchangeInto(temporary, encoded)) {
             // The rename changed the replaced file's change time, not its inode.
             struct stat replaced
             {};
@@ -423,6 +424,10 @@ TEST_F(LibraryConcurrencyTest, ShowInDockWritesTheDefaultFolderFirst)
     ASSERT_FALSE(QFile::exists(libraryPath()));
     store->showInDock(folder);
     const auto onDisk = libraryOnDisk();
-    ASSERT_TRUE(onDisk);
-    EXPECT_EQ(onDisk->folders, (QList<DockFolder>{folder}));
+    EXPECT_TRUE(onDisk);
+    if (onDisk) {
+        EXPECT_EQ(onDisk->folders, (QList<DockFolder>{folder}));
+    }
+    // The install runs to its end (it fails here, with no host), so that nothing of it outlives the store.
+    EXPECT_TRUE(waitUntil([&] { return !store->isDockAppBusy(folder.id); }));
 }

@@ -1,6 +1,5 @@
 #include "HostWindow.h"
 
-#include "base/Localized.h"
 #include "base/SafeFileRead.h"
 #include "LibraryWatcher.h"
 #include "model/LibraryCodec.h"
@@ -179,7 +178,7 @@ void HostWindow::showFolder(const DockFolderLibrary& library)
     const auto folder = std::ranges::find(library.folders, *m_bundle.dockFolderID, &DockFolder::id);
     m_message->setVisible(folder == library.folders.end());
     if (folder == library.folders.end()) {
-        m_message->setText(localized("This Dock folder is no longer in the library."));
+        m_message->setText(QStringLiteral("This Dock folder is no longer in the library."));
         return;
     }
     // The taskbar shows the folder's own icon, as the Dock does.
@@ -200,7 +199,7 @@ void HostWindow::showLibrary(const DockFolderLibrary& library)
     m_status.items.clear();
     m_status.icons.clear();
     m_message->setVisible(library.folders.isEmpty());
-    m_message->setText(localized("No Dock folders yet."));
+    m_message->setText(QStringLiteral("No Dock folders yet."));
     const QIcon folderIcon = QFileIconProvider().icon(QFileIconProvider::Folder);
     for (const DockFolder& folder : library.folders) {
         new QListWidgetItem(folderIcon, folder.name, m_grid);

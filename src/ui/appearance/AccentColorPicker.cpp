@@ -21,7 +21,13 @@ constexpr qreal glyphPoints = 13;
 
 // Read out for the palette's colours, in palette order.
 constexpr std::array<const char*, 13> paletteNames{
-    "Blue", "Red", "Green", "Orange", "Purple", "Pink", "Teal", "Brown", "Ocean", "Sage", "Gold", "Chestnut", "Slate",
+    QT_TRANSLATE_NOOP("OrvaneCompanion", "Blue"),   QT_TRANSLATE_NOOP("OrvaneCompanion", "Red"),
+    QT_TRANSLATE_NOOP("OrvaneCompanion", "Green"),  QT_TRANSLATE_NOOP("OrvaneCompanion", "Orange"),
+    QT_TRANSLATE_NOOP("OrvaneCompanion", "Purple"), QT_TRANSLATE_NOOP("OrvaneCompanion", "Pink"),
+    QT_TRANSLATE_NOOP("OrvaneCompanion", "Teal"),   QT_TRANSLATE_NOOP("OrvaneCompanion", "Brown"),
+    QT_TRANSLATE_NOOP("OrvaneCompanion", "Ocean"),  QT_TRANSLATE_NOOP("OrvaneCompanion", "Sage"),
+    QT_TRANSLATE_NOOP("OrvaneCompanion", "Gold"),   QT_TRANSLATE_NOOP("OrvaneCompanion", "Chestnut"),
+    QT_TRANSLATE_NOOP("OrvaneCompanion", "Slate"),
 };
 
 QColor colorOf(const std::optional<QString>& text, ColorScheme scheme)
@@ -40,7 +46,7 @@ AccentColorPicker::AccentColorPicker(QWidget* parent)
     , m_colorObserver(new ColorPanelObserver(this))
 {
     Q_ASSERT(extendedPalette().size() == qsizetype(paletteNames.size()));
-    setAccessibleName(localized("Accent Color"));
+    setAccessibleName(Localized::tr("Accent Color"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_grid = new PickerTileGrid(this);
@@ -59,7 +65,7 @@ AccentColorPicker::AccentColorPicker(QWidget* parent)
         return swatch;
     };
 
-    PickerTile* none = addSwatch(localized("No Color"));
+    PickerTile* none = addSwatch(Localized::tr("No Color"));
     connect(none, &QAbstractButton::clicked, this, [this] { Q_EMIT accentColorPicked(std::nullopt); });
     const QStringList& palette = extendedPalette();
     for (qsizetype i = 0; i < palette.size(); ++i) {
@@ -67,7 +73,7 @@ AccentColorPicker::AccentColorPicker(QWidget* parent)
         swatch->setAccessibleDescription(palette[i]);
         connect(swatch, &QAbstractButton::clicked, this, [this, text = palette[i]] { Q_EMIT accentColorPicked(text); });
     }
-    PickerTile* custom = addSwatch(localized("Custom Color…"));
+    PickerTile* custom = addSwatch(Localized::tr("Custom Color…"));
     connect(custom, &QAbstractButton::clicked, this, &AccentColorPicker::openColorPanel);
     connect(m_colorObserver, &ColorPanelObserver::colorPicked, this, [this](const QString& text) {
         // A folder that became read-only while the panel was open takes no more colours from it.
@@ -81,7 +87,7 @@ AccentColorPicker::AccentColorPicker(QWidget* parent)
 QString AccentColorPicker::colorName(qsizetype paletteIndex)
 {
     Q_ASSERT(paletteIndex >= 0 && paletteIndex < qsizetype(paletteNames.size()));
-    return localized(paletteNames[size_t(paletteIndex)]);
+    return Localized::tr(paletteNames[size_t(paletteIndex)]);
 }
 
 void AccentColorPicker::setAccentColor(std::optional<QString> accentColorHex)

@@ -37,7 +37,9 @@ QFont optionFont()
 }
 
 // The multiplication sign with a space on each side.
-constexpr std::array<const char*, 4> optionKeys{"Auto", "2 × 2", "3 × 3", "4 × 4"};
+constexpr std::array<const char*, 4> optionKeys{
+    QT_TRANSLATE_NOOP("OrvaneCompanion", "Auto"), QT_TRANSLATE_NOOP("OrvaneCompanion", "2 × 2"),
+    QT_TRANSLATE_NOOP("OrvaneCompanion", "3 × 3"), QT_TRANSLATE_NOOP("OrvaneCompanion", "4 × 4")};
 
 // One option of the strip: its whole rectangle responds, the highlight is its checked state.
 class GridOption : public QAbstractButton
@@ -109,9 +111,9 @@ CompanionGridPicker::CompanionGridPicker(QWidget* parent)
     : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAccessibleName(localized("Icon Grid"));
+    setAccessibleName(Localized::tr("Icon Grid"));
     for (qsizetype i = 0; i < qsizetype(optionValues.size()); ++i) {
-        auto* option = new GridOption(localized(optionKeys[size_t(i)]), this);
+        auto* option = new GridOption(Localized::tr(optionKeys[size_t(i)]), this);
         option->installEventFilter(this);
         connect(option, &QAbstractButton::clicked, this, [this, i] { Q_EMIT columnsPicked(optionValue(i)); });
         m_options.append(option);

@@ -26,7 +26,7 @@ QColorDialog* sharedColorPanel()
     QPointer<QColorDialog>& panel = panelSlot();
     if (!panel) {
         panel = new QColorDialog();
-        panel->setWindowTitle(localized("Colors"));
+        panel->setWindowTitle(Localized::tr("Colors"));
         // The desktop's own colour chooser where its platform theme has one, which reports every change
         // as this panel does; otherwise Qt's own, in the program's style: a floating panel without buttons
         // that stays open while the user works in the window.

@@ -25,22 +25,22 @@ struct BuiltInSymbol
 };
 
 constexpr std::array<BuiltInSymbol, 16> builtIns{{
-    {"star.fill", "Star"},
-    {"briefcase.fill", "Briefcase"},
-    {"house.fill", "House"},
-    {"heart.fill", "Heart"},
-    {"book.fill", "Book"},
-    {"gamecontroller.fill", "Game Controller"},
-    {"music.note", "Music Note"},
-    {"photo.fill", "Photo"},
-    {"doc.fill", "Document"},
-    {"terminal.fill", "Terminal"},
-    {"cart.fill", "Cart"},
-    {"airplane", "Airplane"},
-    {"person.fill", "Person"},
-    {"globe", "Globe"},
-    {"gear", "Gear"},
-    {"cloud.fill", "Cloud"},
+    {"star.fill", QT_TRANSLATE_NOOP("OrvaneCompanion", "Star")},
+    {"briefcase.fill", QT_TRANSLATE_NOOP("OrvaneCompanion", "Briefcase")},
+    {"house.fill", QT_TRANSLATE_NOOP("OrvaneCompanion", "House")},
+    {"heart.fill", QT_TRANSLATE_NOOP("OrvaneCompanion", "Heart")},
+    {"book.fill", QT_TRANSLATE_NOOP("OrvaneCompanion", "Book")},
+    {"gamecontroller.fill", QT_TRANSLATE_NOOP("OrvaneCompanion", "Game Controller")},
+    {"music.note", QT_TRANSLATE_NOOP("OrvaneCompanion", "Music Note")},
+    {"photo.fill", QT_TRANSLATE_NOOP("OrvaneCompanion", "Photo")},
+    {"doc.fill", QT_TRANSLATE_NOOP("OrvaneCompanion", "Document")},
+    {"terminal.fill", QT_TRANSLATE_NOOP("OrvaneCompanion", "Terminal")},
+    {"cart.fill", QT_TRANSLATE_NOOP("OrvaneCompanion", "Cart")},
+    {"airplane", QT_TRANSLATE_NOOP("OrvaneCompanion", "Airplane")},
+    {"person.fill", QT_TRANSLATE_NOOP("OrvaneCompanion", "Person")},
+    {"globe", QT_TRANSLATE_NOOP("OrvaneCompanion", "Globe")},
+    {"gear", QT_TRANSLATE_NOOP("OrvaneCompanion", "Gear")},
+    {"cloud.fill", QT_TRANSLATE_NOOP("OrvaneCompanion", "Cloud")},
 }};
 
 } // namespace
@@ -48,7 +48,7 @@ constexpr std::array<BuiltInSymbol, 16> builtIns{{
 SymbolPicker::SymbolPicker(QWidget* parent)
     : QWidget(parent)
 {
-    setAccessibleName(localized("Icon Symbol"));
+    setAccessibleName(Localized::tr("Icon Symbol"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_grid = new PickerTileGrid(this);
@@ -67,14 +67,14 @@ SymbolPicker::SymbolPicker(QWidget* parent)
         return tile;
     };
 
-    PickerTile* none = addTile(localized("No Symbol"), localized("No symbol (show app grid)"));
+    PickerTile* none = addTile(Localized::tr("No Symbol"), Localized::tr("No symbol (show app grid)"));
     connect(none, &QAbstractButton::clicked, this, [this] { Q_EMIT symbolPicked(std::nullopt); });
     for (const BuiltInSymbol& builtIn : builtIns) {
         const QString symbol = QString::fromLatin1(builtIn.symbol);
-        PickerTile* tile = addTile(localized(builtIn.spokenName), symbol);
+        PickerTile* tile = addTile(Localized::tr(builtIn.spokenName), symbol);
         connect(tile, &QAbstractButton::clicked, this, [this, symbol] { Q_EMIT symbolPicked(symbol); });
     }
-    PickerTile* custom = addTile(localized("Custom Image"), localized("Load custom image…"));
+    PickerTile* custom = addTile(Localized::tr("Custom Image"), Localized::tr("Load custom image…"));
     connect(custom, &QAbstractButton::clicked, this, &SymbolPicker::customImageRequested);
 
     refresh(false);

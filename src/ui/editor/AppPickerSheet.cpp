@@ -45,18 +45,18 @@ QWidget* centred(QWidget* content, QWidget* parent)
 AppPickerSheet::AppPickerSheet(QWidget* parent)
     : QDialog(parent)
     , m_model(new AppPickerModel(this))
-    , m_cancelButton(new QPushButton(localized("Cancel"), this))
-    , m_addButton(new QPushButton(localized("Add"), this))
+    , m_cancelButton(new QPushButton(Localized::tr("Cancel"), this))
+    , m_addButton(new QPushButton(Localized::tr("Add"), this))
     , m_searchField(new AppSearchField(this))
     , m_pages(new QStackedWidget(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
-    setWindowTitle(localized("Choose Apps"));
+    setWindowTitle(Localized::tr("Choose Apps"));
     setMinimumSize(minimumSheetWidth, minimumSheetHeight);
     setSizeGripEnabled(true);
 
-    auto* title = new QLabel(localized("Choose Apps"), this);
+    auto* title = new QLabel(Localized::tr("Choose Apps"), this);
     title->setFont(TextStyles::headline());
     // Return confirms from anywhere in the sheet, while something is picked.
     m_addButton->setDefault(true);
@@ -87,8 +87,8 @@ AppPickerSheet::AppPickerSheet(QWidget* parent)
     auto* loading = new QWidget(this);
     auto* loadingColumn = new QVBoxLayout(loading);
     auto* spinner = new ProgressSpinner(loading);
-    spinner->setAccessibleName(localized("Loading apps…"));
-    auto* loadingLabel = new QLabel(localized("Loading apps…"), loading);
+    spinner->setAccessibleName(Localized::tr("Loading apps…"));
+    auto* loadingLabel = new QLabel(Localized::tr("Loading apps…"), loading);
     SemanticColors::setTextColor(loadingLabel, SemanticColors::secondaryLabel(ColorSchemes::of(this)));
     loadingColumn->addWidget(spinner, 0, Qt::AlignHCenter);
     loadingColumn->addWidget(loadingLabel, 0, Qt::AlignHCenter);
@@ -98,7 +98,7 @@ AppPickerSheet::AppPickerSheet(QWidget* parent)
     m_noResultsPage = centred(m_noResults, m_pages);
 
     m_grid = new AppPickerGrid(m_pages);
-    m_grid->setAccessibleName(localized("Apps"));
+    m_grid->setAccessibleName(Localized::tr("Apps"));
     m_grid->setPickerModel(m_model);
     connect(m_grid, &AppPickerGrid::leftUpward, this, [this] { m_searchField->setFocus(Qt::TabFocusReason); });
     connect(m_model, &AppPickerModel::selectionChanged, this, &AppPickerSheet::refreshAddButton);
@@ -233,10 +233,11 @@ void AppPickerSheet::refreshContent()
     case Content::NothingFound:
         if (!m_nothingFound) {
             const QString description =
-                m_directories.isEmpty() ? localized("No applications were found.")
-                                        : localized("No applications were found in:\n%@", {m_directories.join(u'\n')});
-            m_nothingFound = new ContentUnavailableView(QStringLiteral("magnifyingglass"), localized("No Apps Found"),
-                                                        description, m_pages);
+                m_directories.isEmpty()
+                    ? Localized::tr("No applications were found.")
+                    : Localized::tr("No applications were found in:\n%1").arg(m_directories.join(u'\n'));
+            m_nothingFound = new ContentUnavailableView(QStringLiteral("magnifyingglass"),
+                                                        Localized::tr("No Apps Found"), description, m_pages);
             m_pages->addWidget(centred(m_nothingFound, m_pages));
         }
         m_pages->setCurrentWidget(m_nothingFound->parentWidget());
@@ -253,7 +254,7 @@ void AppPickerSheet::refreshContent()
 void AppPickerSheet::refreshAddButton()
 {
     const qsizetype count = m_model->selectionCount();
-    m_addButton->setText(count > 0 ? localized("Add %lld", {QString::number(count)}) : localized("Add"));
+    m_addButton->setText(count > 0 ? Localized::tr("Add %Ln", nullptr, int(count)) : Localized::tr("Add"));
     m_addButton->setEnabled(count > 0);
 }
 

@@ -31,14 +31,14 @@ AppSearchField::AppSearchField(QWidget* parent)
     m_glass->setPointSize(symbolSize);
 
     m_edit->setFrame(false);
-    m_edit->setPlaceholderText(localized("Search"));
-    m_edit->setAccessibleName(localized("Search"));
+    m_edit->setPlaceholderText(Localized::tr("Search"));
+    m_edit->setAccessibleName(Localized::tr("Search"));
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     setFocusProxy(m_edit);
 
-    m_clear->setText(localized("Clear"));
-    m_clear->setAccessibleName(localized("Clear"));
-    m_clear->setToolTip(localized("Clear"));
+    m_clear->setText(Localized::tr("Clear"));
+    m_clear->setAccessibleName(Localized::tr("Clear"));
+    m_clear->setToolTip(Localized::tr("Clear"));
     m_clear->setAutoRaise(true);
     m_clear->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_clear->setIconSize(QSize(clearIconSize, clearIconSize));

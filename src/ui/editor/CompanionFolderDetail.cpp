@@ -198,8 +198,8 @@ void CompanionFolderDetail::buildHeader(QWidget* content)
 
     m_nameField = new QLineEdit(content);
     m_nameField->setObjectName(QStringLiteral("folderNameField"));
-    m_nameField->setPlaceholderText(localized("Folder name"));
-    m_nameField->setAccessibleName(localized("Folder name"));
+    m_nameField->setPlaceholderText(Localized::tr("Folder name"));
+    m_nameField->setAccessibleName(Localized::tr("Folder name"));
     m_nameField->setFont(title2Semibold());
     m_nameField->setAlignment(Qt::AlignCenter);
     m_nameField->setFrame(false);
@@ -224,7 +224,7 @@ void CompanionFolderDetail::buildHeader(QWidget* content)
     connect(m_dockButton, &QPushButton::clicked, this, &CompanionFolderDetail::showInDock);
     m_dockSpinner = new ProgressSpinner(content);
     m_dockSpinner->setObjectName(QStringLiteral("dockSpinner"));
-    m_dockSpinner->setAccessibleName(localized("Working…"));
+    m_dockSpinner->setAccessibleName(Localized::tr("Working…"));
     m_dockSpinner->setFixedSize(dockSpinnerSize, dockSpinnerSize);
     m_dockSpinnerBalance = new QWidget(content);
     m_dockSpinnerBalance->setFixedSize(dockSpinnerSize, dockSpinnerSize);
@@ -260,7 +260,7 @@ void CompanionFolderDetail::buildHeader(QWidget* content)
 
     m_lockedPill = new CapsuleLabel(content);
     m_lockedPill->setObjectName(QStringLiteral("lockedPill"));
-    m_lockedPill->setText(localized("App Store Folder"));
+    m_lockedPill->setText(Localized::tr("App Store Folder"));
     m_lockedPill->setFont(withWeight(TextStyles::caption(), QFont::Medium));
     m_lockedPill->setTextLevel(LabelLevel::Secondary);
     m_lockedPill->setDot(LabelLevel::Secondary, lockedDotDiameter, lockedDotSpacing);
@@ -318,7 +318,7 @@ void CompanionFolderDetail::buildContentsCard(QWidget* content)
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(cardHeaderMargins);
-    m_addAppsButton = new QPushButton(localized("Add Apps"), m_contentsCard);
+    m_addAppsButton = new QPushButton(Localized::tr("Add Apps"), m_contentsCard);
     m_addAppsButton->setObjectName(QStringLiteral("addAppsButton"));
     m_addAppsButton->setAccessibleName(m_addAppsButton->text());
     CompanionStyle::makeSmall(m_addAppsButton);
@@ -327,7 +327,7 @@ void CompanionFolderDetail::buildContentsCard(QWidget* content)
     header->addStretch(1);
     m_itemCount = new CapsuleLabel(m_contentsCard);
     m_itemCount->setObjectName(QStringLiteral("itemCount"));
-    m_itemCount->setAccessibleDescription(localized("Number of items"));
+    m_itemCount->setAccessibleDescription(Localized::tr("Number of items"));
     m_itemCount->setFont(withWeight(TextStyles::caption(), QFont::Medium));
     // Tertiary text would fade into the capsule on the card; the count stays readable in both schemes.
     m_itemCount->setTextColor(&SemanticColors::readableSecondaryLabel);
@@ -374,15 +374,15 @@ void CompanionFolderDetail::buildActionsMenu()
     m_revealAction->setObjectName(QStringLiteral("revealInFinder"));
     connect(m_revealAction, &QAction::triggered, this, &CompanionFolderDetail::revealInFinder);
     m_removeSeparator = m_actionsMenu->addSeparator();
-    m_removeAction = m_actionsMenu->addAction(localized("Remove Folder"));
+    m_removeAction = m_actionsMenu->addAction(Localized::tr("Remove Folder"));
     m_removeAction->setObjectName(QStringLiteral("removeFolder"));
     CompanionStyle::setDestructive(m_removeAction);
     connect(m_removeAction, &QAction::triggered, this, &CompanionFolderDetail::confirmRemoval);
 
     m_actionsButton = new QToolButton(this);
     m_actionsButton->setObjectName(QStringLiteral("folderActionsButton"));
-    m_actionsButton->setAccessibleName(localized("Folder Actions"));
-    m_actionsButton->setToolTip(localized("Folder Actions"));
+    m_actionsButton->setAccessibleName(Localized::tr("Folder Actions"));
+    m_actionsButton->setToolTip(Localized::tr("Folder Actions"));
     m_actionsButton->setAutoRaise(true);
     m_actionsButton->setPopupMode(QToolButton::InstantPopup);
     m_actionsButton->setIconSize(QSize(menuIconSize, menuIconSize));
@@ -537,7 +537,7 @@ void CompanionFolderDetail::refreshLock()
 void CompanionFolderDetail::refreshDockButton()
 {
     const ColorScheme scheme = ColorSchemes::of(this);
-    const QString text = m_isInstalled ? localized("Update Dock") : localized("Show in Dock");
+    const QString text = m_isInstalled ? Localized::tr("Update Dock") : Localized::tr("Show in Dock");
     const QColor dot =
         m_isInstalled ? SemanticColors::green(scheme)
                       : SemanticColors::withOpacity(SemanticColors::secondaryLabel(scheme), notInstalledDotOpacity);
@@ -600,13 +600,13 @@ void CompanionFolderDetail::confirmRemoval()
     if (!m_store || m_isGone || m_store->isLocked(folderID()) || m_removeConfirmation)
         return;
     auto* dialog =
-        new CompanionAlert(localized("Remove Folder"), localized("The Dock icon will also be removed."), this);
+        new CompanionAlert(Localized::tr("Remove Folder"), Localized::tr("The Dock icon will also be removed."), this);
     m_removeConfirmation = dialog;
     dialog->setObjectName(QStringLiteral("removeFolderConfirmation"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* remove = dialog->addButton(localized("Remove Folder"), CompanionAlert::ButtonRole::Destructive);
+    QPushButton* remove = dialog->addButton(Localized::tr("Remove Folder"), CompanionAlert::ButtonRole::Destructive);
     remove->setObjectName(QStringLiteral("confirmRemoveFolderButton"));
-    QPushButton* cancel = dialog->addButton(localized("Cancel"), CompanionAlert::ButtonRole::Cancel);
+    QPushButton* cancel = dialog->addButton(Localized::tr("Cancel"), CompanionAlert::ButtonRole::Cancel);
     cancel->setObjectName(QStringLiteral("cancelRemoveFolderButton"));
     connect(dialog, &CompanionAlert::buttonClicked, this, [this, remove](QPushButton* clicked) {
         if (clicked != remove || !m_store || m_isGone || m_store->isLocked(folderID()))
@@ -662,10 +662,10 @@ void CompanionFolderDetail::openIconImagePanel()
     m_iconImagePanel = panel;
     panel->setObjectName(QStringLiteral("iconImagePanel"));
     panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setWindowTitle(localized("Choose Icon Image"));
+    panel->setWindowTitle(Localized::tr("Choose Icon Image"));
     panel->setFileMode(QFileDialog::ExistingFile);
     panel->setAcceptMode(QFileDialog::AcceptOpen);
-    panel->setNameFilter(localized("Images") + QStringLiteral(" (") + iconImagePatterns().join(u' ') + u')');
+    panel->setNameFilter(Localized::tr("Images") + QStringLiteral(" (") + iconImagePatterns().join(u' ') + u')');
     panel->setModal(false);
     connect(panel, &QFileDialog::fileSelected, m_store.data(), [store = m_store, id = folderID()](const QString& path) {
         if (!store)

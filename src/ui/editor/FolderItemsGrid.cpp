@@ -48,7 +48,7 @@ FolderItemsGrid::FolderItemsGrid(QWidget* parent)
     m_emptyHint->setFont(TextStyles::caption());
     m_emptyHint->setAlignment(Qt::AlignCenter);
     m_emptyHint->setWordWrap(true);
-    m_emptyHint->setText(localized("Click \"Add Apps\" or drag apps here."));
+    m_emptyHint->setText(Localized::tr("Click \"Add Apps\" or drag apps here."));
     auto* stack = new QVBoxLayout(m_emptyState);
     stack->setSpacing(emptySpacing);
     stack->setContentsMargins(0, emptyPadding, 0, emptyPadding);
@@ -256,7 +256,7 @@ void FolderItemsGrid::refreshEmptyState()
     const QColor accent = SemanticColors::accent(this);
     m_emptySymbol->setSymbol(m_isDropTargeted ? QStringLiteral("arrow.down.circle.fill") : QStringLiteral("tray"));
     m_emptySymbol->setColor(m_isDropTargeted ? accent : SemanticColors::tertiaryLabel(scheme));
-    m_emptyTitle->setText(m_isDropTargeted ? localized("Release to Add") : localized("No items yet"));
+    m_emptyTitle->setText(m_isDropTargeted ? Localized::tr("Release to Add") : Localized::tr("No items yet"));
     SemanticColors::setTextColor(m_emptyTitle, m_isDropTargeted ? accent : SemanticColors::secondaryLabel(scheme));
     m_emptyHint->setVisible(!m_isDropTargeted);
     SemanticColors::setTextColor(m_emptyHint, SemanticColors::tertiaryLabel(scheme));

@@ -21,7 +21,7 @@ constexpr qreal shadowOffsetY = 1;
 ItemRemoveButton::ItemRemoveButton(QWidget* parent)
     : QAbstractButton(parent)
 {
-    setText(localized("Remove"));
+    setText(Localized::tr("Remove"));
     setToolTip(text());
     setCursor(Qt::ArrowCursor);
     // The grid's Delete key does the same for keyboard users; the button itself appears only under the pointer.

@@ -68,15 +68,15 @@ void CompanionStatusPanel::setLocked(bool isLocked)
 CompanionStatusPanel::Status CompanionStatusPanel::statusFor(bool isInstalled, bool isLocked)
 {
     if (isLocked) {
-        return Status{QStringLiteral("lock.fill"), SymbolColor::Secondary, localized("App Store Folder"),
-                      localized("Read-only. Manage this folder in Orvane directly.")};
+        return Status{QStringLiteral("lock.fill"), SymbolColor::Secondary, Localized::tr("App Store Folder"),
+                      Localized::tr("Read-only. Manage this folder in Orvane directly.")};
     }
     if (isInstalled) {
-        return Status{QStringLiteral("checkmark.circle.fill"), SymbolColor::Green, localized("In Dock"),
-                      localized("Running as its own Dock app.")};
+        return Status{QStringLiteral("checkmark.circle.fill"), SymbolColor::Green, Localized::tr("In Dock"),
+                      Localized::tr("Running as its own Dock app.")};
     }
-    return Status{QStringLiteral("circle"), SymbolColor::Secondary, localized("Not in Dock"),
-                  localized("Click \"Show in Dock\" to install.")};
+    return Status{QStringLiteral("circle"), SymbolColor::Secondary, Localized::tr("Not in Dock"),
+                  Localized::tr("Click \"Show in Dock\" to install.")};
 }
 
 QColor CompanionStatusPanel::symbolColor(SymbolColor color, ColorScheme scheme)

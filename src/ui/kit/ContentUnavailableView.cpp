@@ -37,7 +37,7 @@ ContentUnavailableView::ContentUnavailableView(const QString& symbol, const QStr
 ContentUnavailableView* ContentUnavailableView::search(QWidget* parent)
 {
     return new ContentUnavailableView(Form::Search, QStringLiteral("magnifyingglass"), QString(),
-                                      localized("Check the spelling or try a new search."), parent);
+                                      Localized::tr("Check the spelling or try a new search."), parent);
 }
 
 ContentUnavailableView::ContentUnavailableView(Form form, const QString& symbol, const QString& title,
@@ -91,7 +91,7 @@ QString ContentUnavailableView::description() const
 void ContentUnavailableView::setSearchText(const QString& searchText)
 {
     Q_ASSERT(m_form == Form::Search);
-    const QString title = localized("No Results for “%@”", {searchText});
+    const QString title = Localized::tr("No Results for “%1”").arg(searchText);
     m_title->setText(title);
     setAccessibleName(title);
 }

@@ -19,11 +19,11 @@ QString showInFileManager(System system)
 {
     switch (system) {
     case System::MacOS:
-        return localized("Reveal in Finder");
+        return Localized::tr("Reveal in Finder");
     case System::Other:
         break;
     }
-    return localized("Show in Files");
+    return Localized::tr("Show in Files");
 }
 
 } // namespace FileManagerWording

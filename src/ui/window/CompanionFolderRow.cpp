@@ -55,12 +55,12 @@ qreal CompanionFolderRow::highlightProgress(const QUuid& folderID, bool isDropTa
 CompanionFolderRow::Status CompanionFolderRow::statusFor(bool isDropTargeted, bool isLocked, bool isInstalled)
 {
     if (isDropTargeted)
-        return {localized("Drop to add"), StatusColor::Accent};
+        return {Localized::tr("Drop to add"), StatusColor::Accent};
     if (isLocked)
-        return {localized("Belongs to the App Store app"), StatusColor::Secondary};
+        return {Localized::tr("Belongs to the App Store app"), StatusColor::Secondary};
     if (isInstalled)
-        return {localized("Ready in Dock"), StatusColor::Blue};
-    return {localized("Not added yet"), StatusColor::Secondary};
+        return {Localized::tr("Ready in Dock"), StatusColor::Blue};
+    return {Localized::tr("Not added yet"), StatusColor::Secondary};
 }
 
 void CompanionFolderRow::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

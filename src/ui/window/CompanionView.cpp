@@ -25,7 +25,6 @@
 #include <QEvent>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -44,7 +43,7 @@ constexpr double sidebarTint = 0.045;
 QString emptyStateDescription()
 {
     // The key names the shortcut as the Mac writes it; elsewhere the platform's own spelling is shown.
-    QString text = localized("Choose a folder from the sidebar or create one with ⌘N.");
+    QString text = Localized::tr("Choose a folder from the sidebar or create one with ⌘N.");
     text.replace(QStringLiteral("⌘N"), QKeySequence(QKeySequence::New).toString(QKeySequence::NativeText));
     return text;
 }
@@ -80,7 +79,7 @@ CompanionView::CompanionView(CompanionStore& store, QWidget* parent)
     m_detail->setObjectName(QStringLiteral("detailColumn"));
     m_detail->setAutoFillBackground(true);
     m_detail->setBackgroundRole(QPalette::Base);
-    m_emptyState = new ContentUnavailableView(QStringLiteral("folder"), localized("Select a Folder"),
+    m_emptyState = new ContentUnavailableView(QStringLiteral("folder"), Localized::tr("Select a Folder"),
                                               emptyStateDescription(), m_detail);
     m_emptyState->setObjectName(QStringLiteral("selectFolderPlaceholder"));
     m_detail->addWidget(m_emptyState);
@@ -137,7 +136,7 @@ QWidget* CompanionView::makeSidebarColumn()
 {
     m_sidebarColumn = new QWidget(m_splitter);
     m_sidebarColumn->setObjectName(QStringLiteral("sidebarColumn"));
-    m_sidebarColumn->setAccessibleName(localized("Dock Folders"));
+    m_sidebarColumn->setAccessibleName(Localized::tr("Dock Folders"));
     m_sidebarColumn->setAutoFillBackground(true);
     m_sidebarColumn->setMinimumWidth(sidebarWidth);
     m_sidebarColumn->setMaximumWidth(sidebarMaximumWidth);
@@ -148,7 +147,7 @@ QWidget* CompanionView::makeSidebarColumn()
     auto* bar = new QHBoxLayout(toolbar);
     bar->setContentsMargins(toolbarPadding + 6, 0, toolbarPadding, 0);
     bar->setSpacing(4);
-    m_sidebarTitle = new QLabel(localized("Dock Folders"), toolbar);
+    m_sidebarTitle = new QLabel(Localized::tr("Dock Folders"), toolbar);
     QFont titleFont = TextStyles::headline();
     m_sidebarTitle->setFont(titleFont);
     bar->addWidget(m_sidebarTitle);
@@ -156,9 +155,9 @@ QWidget* CompanionView::makeSidebarColumn()
 
     m_newFolderButton = new QToolButton(toolbar);
     m_newFolderButton->setObjectName(QStringLiteral("newDockFolderButton"));
-    m_newFolderButton->setText(localized("New Dock Folder"));
-    m_newFolderButton->setToolTip(localized("New Dock Folder"));
-    m_newFolderButton->setAccessibleName(localized("New Dock Folder"));
+    m_newFolderButton->setText(Localized::tr("New Dock Folder"));
+    m_newFolderButton->setToolTip(Localized::tr("New Dock Folder"));
+    m_newFolderButton->setAccessibleName(Localized::tr("New Dock Folder"));
     m_newFolderButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_newFolderButton->setAutoRaise(true);
     m_newFolderButton->setFixedSize(toolButtonSize, toolButtonSize);
@@ -168,23 +167,23 @@ QWidget* CompanionView::makeSidebarColumn()
 
     m_actionsMenu = new QMenu(this);
     m_actionsMenu->setObjectName(QStringLiteral("folderActionsMenu"));
-    m_addAllToDock = m_actionsMenu->addAction(localized("Add All to Dock"));
+    m_addAllToDock = m_actionsMenu->addAction(Localized::tr("Add All to Dock"));
     m_addAllToDock->setObjectName(QStringLiteral("addAllToDockAction"));
     connect(m_addAllToDock, &QAction::triggered, this, [this] {
         if (m_store)
             m_store->addAllToDock();
     });
     m_actionsMenu->addSeparator();
-    m_reset = m_actionsMenu->addAction(localized("Reset Companion…"));
+    m_reset = m_actionsMenu->addAction(Localized::tr("Reset Companion…"));
     m_reset->setObjectName(QStringLiteral("resetCompanionAction"));
     CompanionStyle::setDestructive(m_reset);
     connect(m_reset, &QAction::triggered, this, &CompanionView::confirmReset);
 
     m_actionsButton = new QToolButton(toolbar);
     m_actionsButton->setObjectName(QStringLiteral("folderActionsButton"));
-    m_actionsButton->setText(localized("More"));
-    m_actionsButton->setToolTip(localized("More"));
-    m_actionsButton->setAccessibleName(localized("More"));
+    m_actionsButton->setText(Localized::tr("More"));
+    m_actionsButton->setToolTip(Localized::tr("More"));
+    m_actionsButton->setAccessibleName(Localized::tr("More"));
     m_actionsButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_actionsButton->setAutoRaise(true);
     m_actionsButton->setFixedSize(toolButtonSize + 8, toolButtonSize);
@@ -194,7 +193,7 @@ QWidget* CompanionView::makeSidebarColumn()
     bar->addWidget(m_actionsButton);
 
     m_sidebar = new FolderSidebar(m_model, m_sidebarColumn);
-    m_sidebar->setAccessibleName(localized("Dock Folders"));
+    m_sidebar->setAccessibleName(Localized::tr("Dock Folders"));
 
     auto* layout = new QVBoxLayout(m_sidebarColumn);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -246,18 +245,19 @@ void CompanionView::confirmReset()
         return;
     m_isConfirmingReset = true;
     const QString message =
-        localized("This removes all Companion folders, their Dock icons, and Companion data. The free Orvane "
-                  "folder is unaffected. This cannot be undone.") +
+        Localized::tr("This removes all Companion folders, their Dock icons, and Companion data. The free Orvane "
+                      "folder is unaffected. This cannot be undone.") +
         u' ' +
-        localized("Before that, a dated copy of the library file is kept in “%@”, where the newest %lld copies stay.",
-                  {QDir::toNativeSeparators(m_store->libraryDirectory()),
-                   QLocale().toString(LibraryResetCopies::keptCopies)});
-    auto* dialog = new CompanionAlert(localized("Reset Companion?"), message, this);
+        Localized::tr(
+            "Before that, a dated copy of the library file is kept in “%1”, where the newest %Ln copies stay.", nullptr,
+            LibraryResetCopies::keptCopies)
+            .arg(QDir::toNativeSeparators(m_store->libraryDirectory()));
+    auto* dialog = new CompanionAlert(Localized::tr("Reset Companion?"), message, this);
     m_resetDialog = dialog;
     dialog->setObjectName(QStringLiteral("resetConfirmation"));
-    QPushButton* reset = dialog->addButton(localized("Reset Everything"), CompanionAlert::ButtonRole::Destructive);
+    QPushButton* reset = dialog->addButton(Localized::tr("Reset Everything"), CompanionAlert::ButtonRole::Destructive);
     reset->setObjectName(QStringLiteral("resetEverythingButton"));
-    QPushButton* cancel = dialog->addButton(localized("Cancel"), CompanionAlert::ButtonRole::Cancel);
+    QPushButton* cancel = dialog->addButton(Localized::tr("Cancel"), CompanionAlert::ButtonRole::Cancel);
     cancel->setObjectName(QStringLiteral("cancelResetButton"));
     connect(dialog, &CompanionAlert::buttonClicked, this, [this, reset](QPushButton* button) {
         if (button != reset || !m_store)
@@ -451,7 +451,7 @@ void CompanionView::showDetail()
     }
     m_detail->setCurrentWidget(m_emptyState);
     dropEditor();
-    setTitle(localized("Orvane Companion"));
+    setTitle(Localized::tr("Orvane Companion"));
 }
 
 void CompanionView::dropEditor()
@@ -489,10 +489,10 @@ void CompanionView::presentError()
         m_errorAlert->setMessage(m_store->errorMessage());
         return;
     }
-    auto* alert = new CompanionAlert(localized("Companion Error"), m_store->errorMessage(), this);
+    auto* alert = new CompanionAlert(Localized::tr("Companion Error"), m_store->errorMessage(), this);
     m_errorAlert = alert;
     alert->setObjectName(QStringLiteral("companionErrorAlert"));
-    QPushButton* ok = alert->addButton(localized("OK"), CompanionAlert::ButtonRole::Cancel);
+    QPushButton* ok = alert->addButton(Localized::tr("OK"), CompanionAlert::ButtonRole::Cancel);
     ok->setObjectName(QStringLiteral("errorOKButton"));
     connect(alert, &QDialog::finished, this, [this, alert] {
         alert->deleteLater();

@@ -3,6 +3,7 @@
 #include "base/Localized.h"
 #include "store/CompanionStore.h"
 
+#include <QAction>
 #include <QUndoCommand>
 
 #include <optional>
@@ -87,33 +88,57 @@ QString FolderUndoHistory::actionName(FolderChange::Operation operation)
     using Operation = FolderChange::Operation;
     switch (operation) {
     case Operation::AddFolder:
-        return localized("New Dock Folder");
+        return Localized::tr("New Dock Folder");
     case Operation::RemoveFolder:
-        return localized("Remove Folder");
+        return Localized::tr("Remove Folder");
     case Operation::MoveFolder:
-        return localized("Move Folder");
+        return Localized::tr("Move Folder");
     case Operation::EditFolder:
-        return localized("Edit Folder");
+        return Localized::tr("Edit Folder");
     case Operation::Rename:
-        return localized("Rename");
+        return Localized::tr("Rename");
     case Operation::SetAccentColor:
-        return localized("Change Color");
+        return Localized::tr("Change Color");
     case Operation::SetIconSymbol:
-        return localized("Change Symbol");
+        return Localized::tr("Change Symbol");
     case Operation::SetCustomIcon:
-        return localized("Change Image");
+        return Localized::tr("Change Image");
     case Operation::SetGridColumns:
-        return localized("Change Columns");
+        return Localized::tr("Change Columns");
     case Operation::AddItems:
-        return localized("Add Items");
+        return Localized::tr("Add Items");
     case Operation::RemoveItem:
-        return localized("Remove Item");
+        return Localized::tr("Remove Item");
     case Operation::MoveItem:
-        return localized("Move Item");
+        return Localized::tr("Move Item");
     case Operation::ImportFolders:
-        return localized("Import Folders");
+        return Localized::tr("Import Folders");
     }
     return {};
+}
+
+// QUndoStack puts a given prefix before the step's name, which a translation cannot reorder: the entry's text
+// is set here after the stack's own, as one sentence with the name as its argument.
+QAction* FolderUndoHistory::createUndoAction(QObject* parent)
+{
+    QAction* action = m_stack.createUndoAction(parent);
+    const auto name = [action](const QString& step) {
+        action->setText(step.isEmpty() ? Localized::tr("Undo") : Localized::tr("Undo %1").arg(step));
+    };
+    connect(&m_stack, &QUndoStack::undoTextChanged, action, name);
+    name(m_stack.undoText());
+    return action;
+}
+
+QAction* FolderUndoHistory::createRedoAction(QObject* parent)
+{
+    QAction* action = m_stack.createRedoAction(parent);
+    const auto name = [action](const QString& step) {
+        action->setText(step.isEmpty() ? Localized::tr("Redo") : Localized::tr("Redo %1").arg(step));
+    };
+    connect(&m_stack, &QUndoStack::redoTextChanged, action, name);
+    name(m_stack.redoText());
+    return action;
 }
 
 void FolderUndoHistory::push(const FolderChange& change)

@@ -9,6 +9,7 @@
 #include <QUndoStack>
 
 class CompanionStore;
+class QAction;
 
 // The window's undo history of folder operations: every change the store announces becomes a step, and
 // undoing or redoing a step asks the store to take it back or make it again over the folders as they are
@@ -27,6 +28,9 @@ public:
     QUndoStack* undoStack() { return &m_stack; }
     // The step's name in the Edit menu ("Undo Rename").
     static QString actionName(FolderChange::Operation operation);
+    // The Edit menu's entries, enabled while there is a step and naming it ("Undo Rename", "Redo Rename").
+    QAction* createUndoAction(QObject* parent);
+    QAction* createRedoAction(QObject* parent);
 
 private:
     void push(const FolderChange& change);

@@ -22,9 +22,9 @@ constexpr int textSpacing = 2;
 LockedFolderBanner::LockedFolderBanner(QWidget* parent)
     : QWidget(parent)
     , m_symbol(new SymbolLabel(this))
-    , m_title(new QLabel(localized("Managed by App Store Orvane"), this))
+    , m_title(new QLabel(Localized::tr("Managed by App Store Orvane"), this))
     , m_subtitle(
-          new QLabel(localized("This folder is owned by the App Store version and cannot be edited here."), this))
+          new QLabel(Localized::tr("This folder is owned by the App Store version and cannot be edited here."), this))
 {
     BannerAccessibility::install();
     setObjectName(QStringLiteral("lockedFolderBanner"));

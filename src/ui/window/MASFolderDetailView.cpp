@@ -68,15 +68,15 @@ MASFolderDetailView::MASFolderDetailView(CompanionStore& store, QWidget* parent)
     info->setSpacing(infoSpacing);
     auto* names = new QVBoxLayout;
     names->setSpacing(nameSpacing);
-    m_nameCaption = new QLabel(localized("Dock Name"), content);
+    m_nameCaption = new QLabel(Localized::tr("Dock Name"), content);
     m_nameCaption->setFont(TextStyles::subheadline());
-    m_name = new QLabel(localized("Orvane"), content);
+    m_name = new QLabel(Localized::tr("Orvane"), content);
     m_name->setFont(TextStyles::body());
     m_name->setAccessibleDescription(m_nameCaption->text());
     names->addWidget(m_nameCaption);
     names->addWidget(m_name);
     info->addLayout(names);
-    m_open = new QPushButton(localized("Open Orvane"), content);
+    m_open = new QPushButton(Localized::tr("Open Orvane"), content);
     m_open->setObjectName(QStringLiteral("openOrvaneButton"));
     CompanionStyle::setButtonRole(m_open, ButtonRole::Prominent);
     connect(m_open, &QPushButton::clicked, this, [this] {
@@ -102,7 +102,7 @@ MASFolderDetailView::MASFolderDetailView(CompanionStore& store, QWidget* parent)
 
 QString MASFolderDetailView::title() const
 {
-    return localized("Orvane");
+    return Localized::tr("Orvane");
 }
 
 void MASFolderDetailView::setOrvaneURL(const std::optional<QString>& orvaneURL)

@@ -6,6 +6,6 @@ OrvaneMissingBanner::OrvaneMissingBanner(QWidget* parent)
     : TopBanner(Tint::Orange, QStringLiteral("exclamationmark.triangle.fill"), parent)
 {
     setObjectName(QStringLiteral("orvaneMissingBanner"));
-    setTitle(localized("Orvane not found"));
-    setSubtitle(localized("Install Orvane first. Companion needs it to generate and launch Dock folders."));
+    setTitle(Localized::tr("Orvane not found"));
+    setSubtitle(Localized::tr("Install Orvane first. Companion needs it to generate and launch Dock folders."));
 }

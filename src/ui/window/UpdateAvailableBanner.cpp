@@ -17,11 +17,11 @@ constexpr int closeGlyphSize = 11;
 
 UpdateAvailableBanner::UpdateAvailableBanner(QWidget* parent)
     : TopBanner(Tint::Blue, QStringLiteral("arrow.down.circle.fill"), parent)
-    , m_download(new QPushButton(localized("Download"), this))
+    , m_download(new QPushButton(Localized::tr("Download"), this))
     , m_close(new QToolButton(this))
 {
     setObjectName(QStringLiteral("updateAvailableBanner"));
-    setSubtitle(localized("Download the latest version to get new features and bug fixes."));
+    setSubtitle(Localized::tr("Download the latest version to get new features and bug fixes."));
 
     m_download->setObjectName(QStringLiteral("downloadUpdateButton"));
     CompanionStyle::setButtonRole(m_download, ButtonRole::Prominent);
@@ -36,9 +36,9 @@ UpdateAvailableBanner::UpdateAvailableBanner(QWidget* parent)
     m_close->setAutoRaise(true);
     m_close->setFocusPolicy(Qt::StrongFocus);
     m_close->setIconSize(QSize(closeGlyphSize, closeGlyphSize));
-    m_close->setText(localized("Dismiss Update"));
-    m_close->setToolTip(localized("Dismiss Update"));
-    m_close->setAccessibleName(localized("Dismiss Update"));
+    m_close->setText(Localized::tr("Dismiss Update"));
+    m_close->setToolTip(Localized::tr("Dismiss Update"));
+    m_close->setAccessibleName(Localized::tr("Dismiss Update"));
     m_close->setToolButtonStyle(Qt::ToolButtonIconOnly);
     connect(m_close, &QToolButton::clicked, this, &UpdateAvailableBanner::dismissRequested);
     refreshCloseIcon();
@@ -55,7 +55,7 @@ void UpdateAvailableBanner::setInfo(const UpdateInfo& info)
 
 QString UpdateAvailableBanner::titleFor(const QString& version)
 {
-    return localized("Orvane Companion %@ available", {version});
+    return Localized::tr("Orvane Companion %1 available").arg(version);
 }
 
 void UpdateAvailableBanner::changeEvent(QEvent* event)
