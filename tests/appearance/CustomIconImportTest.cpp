@@ -1,7 +1,7 @@
 #include "ui/appearance/CustomIconImport.h"
 
 #include "AppearanceFixtures.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 #include "support/TempHome.h"
 
 #include <QBuffer>

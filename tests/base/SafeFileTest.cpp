@@ -1,7 +1,7 @@
 #include "base/SafeFile.h"
 
 #include "base/SafeFileRead.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 #include "support/TempHome.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "dockapps/DockAppsTesting.h"
 #include "platform/PlatformError.h"
 #include "store/CompanionStore.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 
 #include <QSet>
 

@@ -3,7 +3,7 @@
 #include "platform/BuildSettings.h"
 #include "platform/PlistMainBundle.h"
 #include "support/BuildPaths.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 #include "support/TempHome.h"
 
 #include <QDateTime>

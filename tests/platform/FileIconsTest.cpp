@@ -1,6 +1,6 @@
 #include "platform/FileIcons.h"
 
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 #include "support/TempHome.h"
 #include "support/TestEnvironment.h"
 

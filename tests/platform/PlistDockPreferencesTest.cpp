@@ -1,7 +1,7 @@
 #include "platform/PlistDockPreferences.h"
 
 #include "platform/FileStatus.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 #include "support/TempHome.h"
 
 #include <QDateTime>

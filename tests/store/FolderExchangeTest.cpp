@@ -1,7 +1,7 @@
 // Export and import of folders through files of the user's choosing, with a real store in a temporary home.
 #include "model/AppStoreFolder.h"
 #include "StoreTesting.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "StoreTesting.h"
 #include "support/ExchangeInto.h"
 #include "support/RenamesOnto.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

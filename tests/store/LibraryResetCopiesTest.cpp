@@ -2,7 +2,7 @@
 #include "store/LibraryResetCopies.h"
 
 #include "StoreTesting.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 #include "support/Unprivileged.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "platform/DesktopEntryLaunchers.h"
 #include "platform/LinuxWorkspace.h"
 #include "support/BuildPaths.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 #include "support/TempHome.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 #include "platform/BuildSettings.h"
 #include "platform/SigningReport.h"
 #include "support/BuildPaths.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 #include "support/TempHome.h"
 
 #include <QDir>
